@@ -1,0 +1,79 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "foundation/time/DateTime.h"
+
+namespace Tarn::Shared {
+
+// Every wall-clock reading goes through the current clock: the system clock
+// in play, a manual clock in tests and headless runs.
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual DateTime UtcNow() const = 0;
+    // Offset of the local time zone from UTC at the given UTC instant.
+    virtual std::chrono::minutes LocalOffset(const DateTime& utc) const = 0;
+    // Monotonic seconds, for frame timing.
+    virtual double MonotonicSeconds() const = 0;
+};
+
+class SystemClock final : public IClock {
+public:
+    DateTime UtcNow() const override;
+    std::chrono::minutes LocalOffset(const DateTime& utc) const override;
+    double MonotonicSeconds() const override;
+};
+
+// A clock that only moves when told to.
+class ManualClock final : public IClock {
+public:
+    explicit ManualClock(DateTime utcNow = DateTime::Utc(2026, 1, 1),
+                         std::chrono::minutes localOffset = std::chrono::minutes(0))
+        : _now(utcNow.ToUniversalTime()), _offset(localOffset) {}
+
+    DateTime UtcNow() const override { return _now; }
+    std::chrono::minutes LocalOffset(const DateTime&) const override { return _offset; }
+    double MonotonicSeconds() const override { return _monotonic; }
+
+    void Set(DateTime utcNow) { _now = utcNow.ToUniversalTime(); }
+    void SetLocalOffset(std::chrono::minutes offset) { _offset = offset; }
+    template <class Rep, class Period>
+    void Advance(std::chrono::duration<Rep, Period> by) {
+        auto us = std::chrono::duration_cast<std::chrono::microseconds>(by);
+        _now.Ticks += us;
+        _monotonic += std::chrono::duration<double>(us).count();
+    }
+    void AdvanceSeconds(double seconds) {
+        Advance(std::chrono::microseconds(static_cast<long long>(seconds * 1e6)));
+    }
+
+private:
+    DateTime _now;
+    std::chrono::minutes _offset;
+    double _monotonic = 0.0;
+};
+
+class Clock {
+public:
+    static const IClock& Current();
+    static DateTime UtcNow() { return Current().UtcNow(); }
+    static DateTime Now() { return UtcNow().ToLocalTime(); }
+    // Installs a clock (nullptr restores the system clock); returns the previous one.
+    static std::shared_ptr<IClock> Set(std::shared_ptr<IClock> clock);
+};
+
+// Installs a clock for the life of a scope (tests).
+class ScopedClock {
+public:
+    explicit ScopedClock(std::shared_ptr<IClock> clock) : _previous(Clock::Set(std::move(clock))) {}
+    ~ScopedClock() { Clock::Set(std::move(_previous)); }
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    std::shared_ptr<IClock> _previous;
+};
+
+}  // namespace Tarn::Shared
