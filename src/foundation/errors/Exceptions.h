@@ -21,7 +21,8 @@ public:
 
 class NotSupportedException : public Exception {
 public:
-    explicit NotSupportedException(const std::string& message = "Specified method is not supported.")
+    explicit NotSupportedException(
+        const std::string& message = "Specified method is not supported.")
         : Exception(message) {}
 };
 
@@ -55,9 +56,9 @@ public:
 
 class ArgumentOutOfRangeException : public ArgumentException {
 public:
-    ArgumentOutOfRangeException(std::string paramName, const std::string& actualValue,
-                                const std::string& message =
-                                    "Specified argument was out of the range of valid values.")
+    ArgumentOutOfRangeException(
+        std::string paramName, const std::string& actualValue,
+        const std::string& message = "Specified argument was out of the range of valid values.")
         : ArgumentException(message + " Actual value was " + actualValue + ".",
                             std::move(paramName)),
           _actualValue(actualValue) {}

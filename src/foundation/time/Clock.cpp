@@ -13,8 +13,8 @@ std::shared_ptr<IClock>& Installed() {
 }  // namespace
 
 DateTime SystemClock::UtcNow() const {
-    auto now = std::chrono::time_point_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now());
+    auto now =
+        std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
     return DateTime{now.time_since_epoch(), DateTimeKind::Utc};
 }
 

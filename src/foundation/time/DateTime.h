@@ -18,8 +18,8 @@ struct DateTime {
     static DateTime FromUnixMilliseconds(std::int64_t ms, DateTimeKind kind = DateTimeKind::Utc) {
         return DateTime{std::chrono::milliseconds(ms), kind};
     }
-    static DateTime Utc(int year, int month, int day, int hour = 0, int minute = 0,
-                        int second = 0, int millisecond = 0);
+    static DateTime Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                        int millisecond = 0);
     static DateTime Local(int year, int month, int day, int hour = 0, int minute = 0,
                           int second = 0, int millisecond = 0);
 
