@@ -1,0 +1,117 @@
+#include "engine/settings/SettingsStoreBase.h"
+
+#include <utility>
+
+namespace Engine {
+
+const SettingValue* SettingsStoreBase::Find(std::string_view key) const {
+    auto it = _values.find(key);
+    return it == _values.end() ? nullptr : &it->second;
+}
+
+void SettingsStoreBase::Set(std::string_view key, SettingValue value) {
+    auto it = _values.find(key);
+    if (it == _values.end()) {
+        it = _values.emplace(std::string(key), value).first;
+    } else {
+        it->second = value;
+    }
+    auto change = _changes.Keys.find(key);
+    if (change == _changes.Keys.end()) {
+        _changes.Keys.emplace(std::string(key), std::move(value));
+    } else {
+        change->second = std::move(value);
+    }
+}
+
+std::int32_t SettingsStoreBase::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    const auto* value = Find(key);
+    const auto* i = value ? std::get_if<std::int32_t>(value) : nullptr;
+    return i ? *i : defaultValue;
+}
+
+void SettingsStoreBase::SetInt(std::string_view key, std::int32_t value) {
+    Set(key, SettingValue(value));
+}
+
+float SettingsStoreBase::GetFloat(std::string_view key, float defaultValue) const {
+    const auto* value = Find(key);
+    const auto* f = value ? std::get_if<float>(value) : nullptr;
+    return f ? *f : defaultValue;
+}
+
+void SettingsStoreBase::SetFloat(std::string_view key, float value) {
+    Set(key, SettingValue(value));
+}
+
+std::string SettingsStoreBase::GetString(std::string_view key,
+                                         std::string_view defaultValue) const {
+    const auto* value = Find(key);
+    const auto* s = value ? std::get_if<std::string>(value) : nullptr;
+    return s ? *s : std::string(defaultValue);
+}
+
+void SettingsStoreBase::SetString(std::string_view key, std::string_view value) {
+    Set(key, SettingValue(std::string(value)));
+}
+
+bool SettingsStoreBase::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
+
+void SettingsStoreBase::DeleteKey(std::string_view key) {
+    auto it = _values.find(key);
+    if (it == _values.end()) {
+        // Storage holds nothing that memory does not: there is nothing to delete.
+        return;
+    }
+    _values.erase(it);
+    auto change = _changes.Keys.find(key);
+    if (change == _changes.Keys.end()) {
+        _changes.Keys.emplace(std::string(key), std::nullopt);
+    } else {
+        change->second.reset();
+    }
+}
+
+void SettingsStoreBase::DeleteAll() {
+    _values.clear();
+    _changes.Keys.clear();
+    _changes.ClearAll = true;
+}
+
+bool SettingsStoreBase::Flush() {
+    ++_flushRequests;
+    if (_changes.Empty()) {
+        _pendingSince.reset();
+        return true;
+    }
+    if (!WriteChanges(_changes)) {
+        return false;
+    }
+    _changes = ChangeSet{};
+    _pendingSince.reset();
+    ++_completedFlushes;
+    return true;
+}
+
+bool SettingsStoreBase::FlushIfDue(double nowSeconds) {
+    if (_changes.Empty()) {
+        _pendingSince.reset();
+        return false;
+    }
+    if (!_pendingSince) {
+        _pendingSince = nowSeconds;
+    }
+    if (nowSeconds - *_pendingSince < FlushDelaySeconds) {
+        return false;
+    }
+    if (Flush()) {
+        return true;
+    }
+    // A failed write waits another full delay before it is tried again.
+    _pendingSince = nowSeconds;
+    return false;
+}
+
+}  // namespace Engine
