@@ -1,0 +1,79 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+// The layout of one level as its file in content/levels/ describes it.
+// Positions are metres on the ground plane (y up, forward -Z); yaw is degrees
+// about +Y (positive turns left), 0 facing -Z.
+
+struct LayoutPose {
+    Engine::Vector3 Position;
+    float Yaw = 0;
+};
+
+// A painted line on the ground, from one point to another.
+struct LayoutMarking {
+    Engine::Vector2 From;  // (x, z)
+    Engine::Vector2 To;
+    float Width = 0.15f;
+    Engine::Color Color = Engine::Color::Hex(0xf2f2f2);
+};
+
+// A static box: a wall, a curb or a building block.
+struct LayoutBox {
+    LayoutPose Pose;
+    Engine::Vector3 Size;
+    Engine::Color Color;
+};
+
+struct LayoutCar {
+    LayoutPose Pose;
+    Engine::Color Color;
+};
+
+enum class PropKind { Cone, Barrel, Box, Fence, Coin };
+
+struct LayoutProp {
+    PropKind Kind = PropKind::Cone;
+    LayoutPose Pose;
+};
+
+// A zone on the ground: the parking zone (its arrow points along the pose's
+// forward) or the tutorial zone.
+struct LayoutZone {
+    LayoutPose Pose;
+    Engine::Vector2 Size;  // width (x) and length (along forward)
+};
+
+enum class RouteGear { Drive, Reverse };
+
+// One waypoint of the reference route the autopilot drives.
+struct RoutePoint {
+    Engine::Vector3 Position;
+    float SpeedKmh = 10;
+    RouteGear Gear = RouteGear::Drive;
+};
+
+struct LevelLayout {
+    std::string Name;
+    Engine::Vector2 GroundSize{60, 60};  // x by z, centred on the origin
+    Engine::Color GroundColor = Engine::Color::Hex(0x3b3f45);
+    std::vector<LayoutMarking> Markings;
+    std::vector<LayoutBox> Walls;
+    std::vector<LayoutBox> Curbs;
+    std::vector<LayoutCar> ParkedCars;
+    std::vector<LayoutCar> TrafficCars;
+    std::vector<LayoutProp> Props;
+    LayoutPose Spawn;
+    LayoutZone ParkingZone;
+    std::optional<LayoutZone> TutorialZone;
+    std::vector<RoutePoint> Route;
+};
+
+const char* ToString(PropKind kind);

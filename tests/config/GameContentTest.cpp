@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "config/ConfigError.h"
+#include "config/GameContent.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The shipped content satisfies every rule the level code relies on.
+TEST(GameContent, ShippedContentLoadsAndKeepsItsRules) {
+    auto content = GameContent::Load(GameContent::DefaultContentDir());
+    const auto& cfg = content.Config;
+    ASSERT_GE(cfg.Cars.size(), 8u);
+    ASSERT_EQ(cfg.Levels.size(), 30u);
+    EXPECT_EQ(cfg.Cars[0].Price, 0);
+    for (std::size_t i = 1; i < cfg.Cars.size(); ++i) {
+        EXPECT_GT(cfg.Cars[i].Price, cfg.Cars[i - 1].Price) << "car " << i;
+    }
+    EXPECT_EQ(cfg.Cars[0].GetFullName(), cfg.Cars[0].BrandName + " " + cfg.Cars[0].ModelName);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(cfg.Levels[i].SceneIndex, 3) << "level " << i;
+    std::set<int> scenes;
+    for (const auto& level : cfg.Levels) {
+        scenes.insert(level.SceneIndex);
+        const auto& layout = content.LayoutOf(level);
+        EXPECT_GE(layout.Route.size(), 2u) << level.Template;
+        EXPECT_EQ(layout.TutorialZone.has_value(), &level == &cfg.Levels[3]) << level.Template;
+    }
+    EXPECT_EQ(scenes, (std::set<int>{2, 3, 4}));
+}
+
+class BrokenContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("curbside-content-" +
+               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "levels");
+        fs::copy(GameContent::DefaultContentDir(), dir,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void Write(const fs::path& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    std::string Read(const fs::path& rel) {
+        std::ifstream in(dir / rel);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::string LoadError() {
+        try {
+            GameContent::Load(dir);
+        } catch (const ConfigError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    fs::path dir;
+};
+
+// Each broken file is reported with the file and the field at fault.
+TEST_F(BrokenContent, ErrorsNameTheFileAndTheField) {
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"game.json", "\"Price\": 1500", "\"Price\": -1",
+         "game.json: Cars[1].Price: must be between 0"},
+        {"game.json", "\"MaxSpeed\": 35", "\"MaxSpeed\": 101",
+         "Cars[0].MaxSpeed: must be between 0 and 100"},
+        {"game.json", "\"SceneIndex\": 3", "\"SceneIndex\": 7",
+         "Levels[0].SceneIndex: must be between 2 and 4"},
+        {"game.json", "\"OrderInScene\": 2", "\"OrderInScene\": 1",
+         "OrderInScene: place 1 in scene 3 is taken twice"},
+        {"game.json", "\"BrandName\": \"Pelham\"", "\"BrandName\": 5",
+         "Cars[0].BrandName: must be a non-empty text"},
+        {"game.json", "{", "[", "game.json: is not valid JSON"},
+        {"levels/level-01.json", "\"Spawn\"", "\"Spawm\"", "level-01.json: Spawn: is missing"},
+        {"levels/level-05.json", "\"Gear\": \"R\"", "\"Gear\": \"P\"",
+         "Route[0].Gear: must be \"D\" or \"R\""},
+        {"levels/level-09.json", "\"Kind\": \"Cone\"", "\"Kind\": \"Rock\"",
+         "Props[0].Kind: must be Cone, Barrel"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        auto text = Read(c.file);
+        auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.file << " has no " << c.from;
+        text.replace(at, std::string(c.from).size(), c.to);
+        Write(c.file, text);
+        auto error = LoadError();
+        EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
+    }
+}
+
+TEST_F(BrokenContent, TooFewLevelsAndAMissingLayoutAreRefused) {
+    Write("game.json", R"({"Cars": [{"BrandName": "A", "ModelName": "B", "Price": 0, "MaxSpeed": 1,
+        "BrakePower": 1, "Acceleration": 1, "Weight": 1, "CarTemplate": "Car", "BodyColor": "#ffffff"}],
+        "Levels": [{"Template": "level-01", "SceneIndex": 3, "OrderInScene": 1}]})");
+    EXPECT_NE(LoadError().find("Levels: must list at least 12 levels"), std::string::npos);
+
+    SetUp();
+    fs::remove(dir / "levels" / "level-30.json");
+    EXPECT_NE(LoadError().find("level-30.json: cannot be opened"), std::string::npos);
+}
+
+}  // namespace
