@@ -7,6 +7,8 @@
 
 #include "engine/settings/InMemorySettingsStore.h"
 #include "engine/settings/SettingsStoreBase.h"
+#include "engine/settings/SqliteSettingsStore.h"
+#include "engine/settings/TempFolder.h"
 
 namespace {
 
@@ -15,12 +17,13 @@ using Engine::SettingsStoreBase;
 
 struct StoreKind {
     std::string Name;
-    std::function<std::unique_ptr<SettingsStoreBase>()> Make;
+    std::function<std::unique_ptr<SettingsStoreBase>(const std::filesystem::path&)> Make;
 };
 
 class SettingsStoreContract : public ::testing::TestWithParam<StoreKind> {
 protected:
-    std::unique_ptr<SettingsStoreBase> _store = GetParam().Make();
+    TestSupport::TempFolder _folder;
+    std::unique_ptr<SettingsStoreBase> _store = GetParam().Make(_folder.Path());
 };
 
 TEST_P(SettingsStoreContract, AbsentKeysGiveTheDefaultOfTheirRead) {
@@ -101,10 +104,17 @@ TEST_P(SettingsStoreContract, AnExplicitFlushRestartsThePacing) {
     EXPECT_TRUE(_store->FlushIfDue(11.5));
 }
 
+std::unique_ptr<SettingsStoreBase> MakeInMemory(const std::filesystem::path&) {
+    return std::make_unique<Engine::InMemorySettingsStore>();
+}
+
+std::unique_ptr<SettingsStoreBase> MakeSqlite(const std::filesystem::path& folder) {
+    return std::make_unique<Engine::SqliteSettingsStore>(folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SettingsStoreContract,
-                         ::testing::Values(StoreKind{
-                             "InMemory",
-                             [] { return std::make_unique<Engine::InMemorySettingsStore>(); }}),
+                         ::testing::Values(StoreKind{"InMemory", MakeInMemory},
+                                           StoreKind{"Sqlite", MakeSqlite}),
                          [](const auto& info) { return info.param.Name; });
 
 }  // namespace
