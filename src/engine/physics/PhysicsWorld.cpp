@@ -1,0 +1,715 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+namespace Engine {
+
+namespace {
+
+// Solid pairs count as touching a little before true overlap, so that a body
+// resting on another (which Bullet keeps at about zero separation) stays
+// "in contact" instead of flickering. Triggers need real overlap.
+constexpr float kSolidTouchSlop = 0.01f;
+
+btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+auto PairOrder(const PairEvent& p) {
+    return std::tie(p.BodyA, p.KeyA, p.BodyB, p.KeyB, p.Trigger);
+}
+bool PairLess(const PairEvent& a, const PairEvent& b) {
+    return PairOrder(a) < PairOrder(b);
+}
+bool SamePair(const PairEvent& a, const PairEvent& b) {
+    return PairOrder(a) == PairOrder(b);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Body {
+    BodyId Id = 0;
+    BodySettings S;
+    bool NeverSleep = false;
+    bool Compound = false;
+    std::unique_ptr<btCollisionShape> Shape;
+    std::vector<std::unique_ptr<btBoxShape>> Children;
+    std::unique_ptr<btDefaultMotionState> Motion;
+    std::unique_ptr<btRigidBody> Rigid;
+
+    // Bullet keeps the centre of mass as the body origin.
+    btTransform ObjectToBody() const {
+        return btTransform(btQuaternion::getIdentity(), ToBt(S.CentreOfMass));
+    }
+};
+
+namespace {
+
+// Whether a pair of bodies can ever respond to or report a contact. Pairs
+// that cannot are dropped in the broadphase so they cost nothing.
+bool PairMatters(const PhysicsWorld::Body& a, const PhysicsWorld::Body& b);
+
+}  // namespace
+
+// Broadphase filter: layer masks both ways, then the pair-kind rules.
+struct LayerPairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0 ||
+            (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+            return false;
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        auto* b0 = static_cast<const PhysicsWorld::Body*>(o0->getUserPointer());
+        auto* b1 = static_cast<const PhysicsWorld::Body*>(o1->getUserPointer());
+        if (b0 == nullptr || b1 == nullptr)
+            return true;
+        return PairMatters(*b0, *b1);
+    }
+};
+
+namespace {
+
+bool PairMatters(const PhysicsWorld::Body& a, const PhysicsWorld::Body& b) {
+    BodyType ta = a.S.Type, tb = b.S.Type;
+    if (ta == BodyType::Static && tb == BodyType::Static)
+        return false;
+    if (a.S.Trigger || b.S.Trigger)
+        return true;  // a trigger and at least one moving body
+    return ta == BodyType::Dynamic || tb == BodyType::Dynamic;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Native_ {
+    btDefaultCollisionConfiguration Config;
+    btCollisionDispatcher Dispatcher{&Config};
+    btDbvtBroadphase Broadphase;
+    btSequentialImpulseConstraintSolver Solver;
+    btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
+    LayerPairFilter Filter;
+};
+
+PhysicsWorld::PhysicsWorld(Vector3 gravity)
+    : _native(std::make_unique<Native_>()), _layerMasks(kLayerCount, 0xFFFFFFFFu) {
+    _native->World.setGravity(ToBt(gravity));
+    _native->World.getPairCache()->setOverlapFilterCallback(&_native->Filter);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& [id, body] : _bodies)
+        _native->World.removeRigidBody(body->Rigid.get());
+    _bodies.clear();
+}
+
+int PhysicsWorld::CheckLayer(int layer) {
+    if (layer < 0 || layer >= kLayerCount)
+        throw std::out_of_range("layer " + std::to_string(layer) + " is outside 0..31");
+    return layer;
+}
+
+PhysicsWorld::Body& PhysicsWorld::Get(BodyId id) {
+    auto it = _bodies.find(id);
+    if (it == _bodies.end())
+        throw std::out_of_range("no physics body " + std::to_string(id));
+    return *it->second;
+}
+
+const PhysicsWorld::Body& PhysicsWorld::Get(BodyId id) const {
+    auto it = _bodies.find(id);
+    if (it == _bodies.end())
+        throw std::out_of_range("no physics body " + std::to_string(id));
+    return *it->second;
+}
+
+void PhysicsWorld::BuildShape(Body& body) {
+    body.Children.clear();
+    body.Shape.reset();
+    const auto& boxes = body.S.Boxes;
+    auto makeBox = [](const BoxShape& box) {
+        btVector3 half(std::fabs(box.Size.x) * 0.5f, std::fabs(box.Size.y) * 0.5f,
+                       std::fabs(box.Size.z) * 0.5f);
+        half.setMax(btVector3(0.001f, 0.001f, 0.001f));
+        auto shape = std::make_unique<btBoxShape>(half);
+        // Bullet's margin lives inside the box; keep it small for thin boxes.
+        shape->setMargin(std::min(0.04f, 0.2f * half.minAxis()));
+        return shape;
+    };
+    bool simple = boxes.size() == 1 &&
+                  (boxes[0].Centre - body.S.CentreOfMass).SqrMagnitude() < 1e-12f &&
+                  std::fabs(boxes[0].Rotation.w) > 0.999999f;
+    body.Compound = !simple;
+    if (simple) {
+        body.Shape = makeBox(boxes[0]);
+        return;
+    }
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(boxes.size()));
+    for (const BoxShape& box : boxes) {
+        auto child = makeBox(box);
+        btTransform local(ToBt(box.Rotation.Normalized()), ToBt(box.Centre - body.S.CentreOfMass));
+        compound->addChildShape(local, child.get());
+        body.Children.push_back(std::move(child));
+    }
+    body.Shape = std::move(compound);
+}
+
+void PhysicsWorld::ApplyMassAndFlags(Body& body) {
+    btRigidBody& r = *body.Rigid;
+    int flags = r.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    btVector3 inertia(0, 0, 0);
+    float mass = 0.0f;
+    switch (body.S.Type) {
+        case BodyType::Static:
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+            break;
+        case BodyType::Kinematic:
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            break;
+        case BodyType::Dynamic:
+            mass = std::max(body.S.Mass, 1e-4f);
+            if (!body.S.Boxes.empty())
+                body.Shape->calculateLocalInertia(mass, inertia);
+            else
+                inertia = btVector3(mass, mass, mass) * (1.0f / 6.0f);
+            break;
+    }
+    if (body.S.Trigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    r.setCollisionFlags(flags);
+    r.setMassProps(mass, inertia);
+    r.updateInertiaTensor();
+    if (body.S.Type != BodyType::Dynamic) {
+        r.setLinearVelocity(btVector3(0, 0, 0));
+        r.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    // Drag is applied by Step() so that it means the same at any step length.
+    r.setDamping(0, 0);
+    r.setFriction(body.S.Friction);
+    r.setRestitution(body.S.Restitution);
+    if (body.NeverSleep)
+        r.forceActivationState(DISABLE_DEACTIVATION);
+    else if (r.getActivationState() == DISABLE_DEACTIVATION)
+        r.forceActivationState(ACTIVE_TAG);
+}
+
+int PhysicsWorld::CollisionGroup(BodyId id) const {
+    return static_cast<int>(1u << Get(id).S.Layer);
+}
+
+int PhysicsWorld::CollisionMask(BodyId id) const {
+    return static_cast<int>(_layerMasks[Get(id).S.Layer]);
+}
+
+void PhysicsWorld::Reinsert(Body& body) {
+    auto& world = _native->World;
+    world.removeRigidBody(body.Rigid.get());
+    world.addRigidBody(body.Rigid.get(), static_cast<int>(1u << body.S.Layer),
+                       static_cast<int>(_layerMasks[body.S.Layer]));
+    if (body.S.Type != BodyType::Static)
+        body.Rigid->activate(true);
+}
+
+BodyId PhysicsWorld::CreateBody(const BodySettings& settings) {
+    CheckLayer(settings.Layer);
+    auto body = std::make_unique<Body>();
+    body->Id = _nextId++;
+    body->S = settings;
+    body->S.Rotation = settings.Rotation.Normalized();
+    BuildShape(*body);
+    btTransform pose(ToBt(body->S.Rotation), ToBt(body->S.Position));
+    body->Motion = std::make_unique<btDefaultMotionState>(pose * body->ObjectToBody());
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, body->Motion.get(), body->Shape.get());
+    body->Rigid = std::make_unique<btRigidBody>(info);
+    body->Rigid->setUserPointer(body.get());
+    ApplyMassAndFlags(*body);
+    BodyId id = body->Id;
+    Body& ref = *body;
+    _bodies.emplace(id, std::move(body));
+    _native->World.addRigidBody(ref.Rigid.get(), static_cast<int>(1u << ref.S.Layer),
+                                static_cast<int>(_layerMasks[ref.S.Layer]));
+    return id;
+}
+
+std::vector<PairEvent> PhysicsWorld::EndPairsWhere(
+    const std::function<bool(const PairEvent&)>& ends) {
+    std::vector<PairEvent> ended;
+    auto keep = std::stable_partition(_pairs.begin(), _pairs.end(),
+                                      [&](const PairEvent& p) { return !ends(p); });
+    ended.assign(keep, _pairs.end());
+    _pairs.erase(keep, _pairs.end());
+    return ended;
+}
+
+std::vector<PairEvent> PhysicsWorld::DestroyBody(BodyId id) {
+    auto it = _bodies.find(id);
+    if (it == _bodies.end())
+        return {};
+    _native->World.removeRigidBody(it->second->Rigid.get());
+    _bodies.erase(it);
+    return EndPairsWhere([id](const PairEvent& p) { return p.BodyA == id || p.BodyB == id; });
+}
+
+bool PhysicsWorld::HasBody(BodyId id) const {
+    return _bodies.count(id) != 0;
+}
+
+Vector3 PhysicsWorld::GetPosition(BodyId id) const {
+    const Body& b = Get(id);
+    btTransform t;
+    if (b.S.Type == BodyType::Kinematic)
+        b.Motion->getWorldTransform(t);
+    else
+        t = b.Rigid->getWorldTransform();
+    return FromBt((t * b.ObjectToBody().inverse()).getOrigin());
+}
+
+Quaternion PhysicsWorld::GetRotation(BodyId id) const {
+    const Body& b = Get(id);
+    btTransform t;
+    if (b.S.Type == BodyType::Kinematic)
+        b.Motion->getWorldTransform(t);
+    else
+        t = b.Rigid->getWorldTransform();
+    return FromBt(t.getRotation());
+}
+
+void PhysicsWorld::SetPose(BodyId id, Vector3 position, Quaternion rotation) {
+    Body& b = Get(id);
+    btTransform t = btTransform(ToBt(rotation.Normalized()), ToBt(position)) * b.ObjectToBody();
+    b.Rigid->setWorldTransform(t);
+    b.Rigid->setInterpolationWorldTransform(t);
+    b.Rigid->setCenterOfMassTransform(t);
+    b.Motion->setWorldTransform(t);
+    _native->World.updateSingleAabb(b.Rigid.get());
+    if (b.S.Type != BodyType::Static)
+        b.Rigid->activate(true);
+}
+
+void PhysicsWorld::MoveKinematic(BodyId id, Vector3 position, Quaternion rotation) {
+    Body& b = Get(id);
+    if (b.S.Type != BodyType::Kinematic) {
+        SetPose(id, position, rotation);
+        return;
+    }
+    btTransform t = btTransform(ToBt(rotation.Normalized()), ToBt(position)) * b.ObjectToBody();
+    btTransform current;
+    b.Motion->getWorldTransform(current);
+    if (current == t)
+        return;
+    b.Motion->setWorldTransform(t);
+    b.Rigid->activate(true);
+}
+
+Vector3 PhysicsWorld::GetVelocity(BodyId id) const {
+    return FromBt(Get(id).Rigid->getLinearVelocity());
+}
+
+void PhysicsWorld::SetVelocity(BodyId id, Vector3 v) {
+    Body& b = Get(id);
+    if (b.S.Type != BodyType::Dynamic)
+        return;
+    b.Rigid->setLinearVelocity(ToBt(v));
+    if (v.SqrMagnitude() > 0)
+        b.Rigid->activate(true);
+}
+
+Vector3 PhysicsWorld::GetAngularVelocity(BodyId id) const {
+    return FromBt(Get(id).Rigid->getAngularVelocity());
+}
+
+void PhysicsWorld::SetAngularVelocity(BodyId id, Vector3 w) {
+    Body& b = Get(id);
+    if (b.S.Type != BodyType::Dynamic)
+        return;
+    b.Rigid->setAngularVelocity(ToBt(w));
+    if (w.SqrMagnitude() > 0)
+        b.Rigid->activate(true);
+}
+
+Vector3 PhysicsWorld::GetPointVelocity(BodyId id, Vector3 worldPoint) const {
+    const btRigidBody& r = *Get(id).Rigid;
+    return FromBt(r.getVelocityInLocalPoint(ToBt(worldPoint) - r.getCenterOfMassPosition()));
+}
+
+void PhysicsWorld::AddImpulse(BodyId id, Vector3 impulse, Vector3 worldPoint) {
+    Body& b = Get(id);
+    if (b.S.Type != BodyType::Dynamic)
+        return;
+    b.Rigid->activate(true);
+    b.Rigid->applyImpulse(ToBt(impulse), ToBt(worldPoint) - b.Rigid->getCenterOfMassPosition());
+}
+
+void PhysicsWorld::AddForce(BodyId id, Vector3 force) {
+    Body& b = Get(id);
+    if (b.S.Type != BodyType::Dynamic)
+        return;
+    b.Rigid->activate(true);
+    b.Rigid->applyCentralForce(ToBt(force));
+}
+
+BodyType PhysicsWorld::GetType(BodyId id) const {
+    return Get(id).S.Type;
+}
+
+void PhysicsWorld::SetType(BodyId id, BodyType type) {
+    Body& b = Get(id);
+    if (b.S.Type == type)
+        return;
+    if (type == BodyType::Kinematic) {
+        // Continue from where the body is now.
+        b.Motion->setWorldTransform(b.Rigid->getWorldTransform());
+    }
+    b.S.Type = type;
+    ApplyMassAndFlags(b);
+    Reinsert(b);
+}
+
+float PhysicsWorld::GetMass(BodyId id) const {
+    return Get(id).S.Mass;
+}
+
+void PhysicsWorld::SetMass(BodyId id, float mass) {
+    if (!(mass > 0))
+        throw std::invalid_argument("mass must be positive");
+    Body& b = Get(id);
+    b.S.Mass = mass;
+    if (b.S.Type == BodyType::Dynamic)
+        ApplyMassAndFlags(b);
+}
+
+float PhysicsWorld::GetLinearDrag(BodyId id) const {
+    return Get(id).S.LinearDrag;
+}
+void PhysicsWorld::SetLinearDrag(BodyId id, float drag) {
+    Get(id).S.LinearDrag = std::max(0.0f, drag);
+}
+float PhysicsWorld::GetAngularDrag(BodyId id) const {
+    return Get(id).S.AngularDrag;
+}
+void PhysicsWorld::SetAngularDrag(BodyId id, float drag) {
+    Get(id).S.AngularDrag = std::max(0.0f, drag);
+}
+
+Vector3 PhysicsWorld::GetCentreOfMass(BodyId id) const {
+    return Get(id).S.CentreOfMass;
+}
+
+void PhysicsWorld::SetCentreOfMass(BodyId id, Vector3 localPoint) {
+    Body& b = Get(id);
+    if (b.S.CentreOfMass == localPoint)
+        return;
+    // Keep the object frame where it is while the body origin moves.
+    btTransform object = b.Rigid->getWorldTransform() * b.ObjectToBody().inverse();
+    btVector3 v = b.Rigid->getLinearVelocity(), w = b.Rigid->getAngularVelocity();
+    b.S.CentreOfMass = localPoint;
+    BuildShape(b);
+    b.Rigid->setCollisionShape(b.Shape.get());
+    ApplyMassAndFlags(b);
+    btTransform t = object * b.ObjectToBody();
+    b.Rigid->setWorldTransform(t);
+    b.Rigid->setInterpolationWorldTransform(t);
+    b.Rigid->setCenterOfMassTransform(t);
+    b.Motion->setWorldTransform(t);
+    if (b.S.Type == BodyType::Dynamic) {
+        b.Rigid->setLinearVelocity(v);
+        b.Rigid->setAngularVelocity(w);
+    }
+    Reinsert(b);
+}
+
+bool PhysicsWorld::IsTrigger(BodyId id) const {
+    return Get(id).S.Trigger;
+}
+
+void PhysicsWorld::SetTrigger(BodyId id, bool trigger) {
+    Body& b = Get(id);
+    if (b.S.Trigger == trigger)
+        return;
+    b.S.Trigger = trigger;
+    ApplyMassAndFlags(b);
+    Reinsert(b);
+}
+
+std::vector<PairEvent> PhysicsWorld::SetBoxes(BodyId id, std::vector<BoxShape> boxes) {
+    Body& b = Get(id);
+    btTransform t = b.Rigid->getWorldTransform();
+    btVector3 v = b.Rigid->getLinearVelocity(), w = b.Rigid->getAngularVelocity();
+    b.S.Boxes = std::move(boxes);
+    BuildShape(b);
+    b.Rigid->setCollisionShape(b.Shape.get());
+    ApplyMassAndFlags(b);
+    b.Rigid->setWorldTransform(t);
+    if (b.S.Type == BodyType::Dynamic) {
+        b.Rigid->setLinearVelocity(v);
+        b.Rigid->setAngularVelocity(w);
+    }
+    Reinsert(b);
+    const auto& kept = b.S.Boxes;
+    auto gone = [&](std::uint64_t key) {
+        return std::none_of(kept.begin(), kept.end(),
+                            [key](const BoxShape& s) { return s.Key == key; });
+    };
+    return EndPairsWhere([&](const PairEvent& p) {
+        return (p.BodyA == id && gone(p.KeyA)) || (p.BodyB == id && gone(p.KeyB));
+    });
+}
+
+const std::vector<BoxShape>& PhysicsWorld::GetBoxes(BodyId id) const {
+    return Get(id).S.Boxes;
+}
+
+int PhysicsWorld::GetLayer(BodyId id) const {
+    return Get(id).S.Layer;
+}
+
+void PhysicsWorld::SetLayer(BodyId id, int layer) {
+    CheckLayer(layer);
+    Body& b = Get(id);
+    if (b.S.Layer == layer)
+        return;
+    b.S.Layer = layer;
+    Reinsert(b);
+}
+
+bool PhysicsWorld::IsSleeping(BodyId id) const {
+    return Get(id).Rigid->getActivationState() == ISLAND_SLEEPING;
+}
+
+void PhysicsWorld::WakeUp(BodyId id) {
+    Body& b = Get(id);
+    if (b.S.Type != BodyType::Static)
+        b.Rigid->activate(true);
+}
+
+void PhysicsWorld::Sleep(BodyId id) {
+    Body& b = Get(id);
+    if (b.NeverSleep || b.S.Type == BodyType::Static)
+        return;
+    b.Rigid->setLinearVelocity(btVector3(0, 0, 0));
+    b.Rigid->setAngularVelocity(btVector3(0, 0, 0));
+    b.Rigid->setActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::SetNeverSleep(BodyId id, bool never) {
+    Body& b = Get(id);
+    b.NeverSleep = never;
+    if (never)
+        b.Rigid->forceActivationState(DISABLE_DEACTIVATION);
+    else
+        b.Rigid->forceActivationState(ACTIVE_TAG);
+}
+
+std::size_t PhysicsWorld::AwakeDynamicCount() const {
+    std::size_t n = 0;
+    for (const auto& [id, b] : _bodies)
+        if (b->S.Type == BodyType::Dynamic && b->Rigid->isActive())
+            ++n;
+    return n;
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    CheckLayer(a);
+    CheckLayer(b);
+    auto set = [&](int row, int column) {
+        if (collide)
+            _layerMasks[row] |= 1u << column;
+        else
+            _layerMasks[row] &= ~(1u << column);
+    };
+    set(a, b);
+    set(b, a);
+    // Pairs already in the broadphase were admitted under the old masks.
+    std::vector<Body*> affected;
+    for (auto& [id, body] : _bodies)
+        if (body->S.Layer == a || body->S.Layer == b)
+            affected.push_back(body.get());
+    std::sort(affected.begin(), affected.end(),
+              [](const Body* x, const Body* y) { return x->Id < y->Id; });
+    for (Body* body : affected)
+        Reinsert(*body);
+}
+
+bool PhysicsWorld::GetLayerCollision(int a, int b) const {
+    return (_layerMasks.at(CheckLayer(a)) >> CheckLayer(b)) & 1u;
+}
+
+void PhysicsWorld::AddStepListener(IPhysicsStepListener* listener) {
+    if (std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end())
+        _listeners.push_back(listener);
+}
+
+void PhysicsWorld::RemoveStepListener(IPhysicsStepListener* listener) {
+    _listeners.erase(std::remove(_listeners.begin(), _listeners.end(), listener), _listeners.end());
+}
+
+void PhysicsWorld::Step(float dt) {
+    if (!(dt > 0))
+        return;
+    _lastDt = dt;
+    auto listeners = _listeners;
+    for (IPhysicsStepListener* l : listeners)
+        l->PreStep(dt);
+    for (auto& [id, b] : _bodies) {
+        if (b->S.Type != BodyType::Dynamic || !b->Rigid->isActive())
+            continue;
+        if (b->S.LinearDrag > 0)
+            b->Rigid->setLinearVelocity(b->Rigid->getLinearVelocity() /
+                                        (1.0f + b->S.LinearDrag * dt));
+        if (b->S.AngularDrag > 0)
+            b->Rigid->setAngularVelocity(b->Rigid->getAngularVelocity() /
+                                         (1.0f + b->S.AngularDrag * dt));
+    }
+    _native->World.stepSimulation(dt, 0);
+    for (IPhysicsStepListener* l : listeners)
+        l->PostStep(dt);
+    GatherPairs();
+}
+
+std::uint64_t PhysicsWorld::KeyOf(const Body& body, int childIndex) const {
+    const auto& boxes = body.S.Boxes;
+    if (boxes.empty())
+        return 0;
+    if (!body.Compound || childIndex < 0 || childIndex >= static_cast<int>(boxes.size()))
+        return boxes[0].Key;
+    return boxes[static_cast<std::size_t>(childIndex)].Key;
+}
+
+void PhysicsWorld::GatherPairs() {
+    std::vector<PairEvent> now;
+    btCollisionDispatcher& dispatcher = _native->Dispatcher;
+    int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        int n = m->getNumContacts();
+        if (n == 0)
+            continue;
+        const auto* b0 = static_cast<const Body*>(m->getBody0()->getUserPointer());
+        const auto* b1 = static_cast<const Body*>(m->getBody1()->getUserPointer());
+        if (b0 == nullptr || b1 == nullptr || b0 == b1)
+            continue;
+        bool trigger = b0->S.Trigger || b1->S.Trigger;
+        float slop = trigger ? 0.0f : kSolidTouchSlop;
+        bool swap = b1->Id < b0->Id;
+        for (int c = 0; c < n; ++c) {
+            const btManifoldPoint& pt = m->getContactPoint(c);
+            if (pt.getDistance() > slop)
+                continue;
+            PairEvent e;
+            e.Trigger = trigger;
+            std::uint64_t k0 = KeyOf(*b0, pt.m_index0), k1 = KeyOf(*b1, pt.m_index1);
+            Vector3 p0 = FromBt(pt.getPositionWorldOnA()), p1 = FromBt(pt.getPositionWorldOnB());
+            Vector3 normalOnB = FromBt(pt.m_normalWorldOnB);  // points from body1 to body0
+            Vector3 point = (p0 + p1) * 0.5f;
+            Vector3 v0 = FromBt(b0->Rigid->getVelocityInLocalPoint(
+                ToBt(point) - b0->Rigid->getCenterOfMassPosition()));
+            Vector3 v1 = FromBt(b1->Rigid->getVelocityInLocalPoint(
+                ToBt(point) - b1->Rigid->getCenterOfMassPosition()));
+            if (!swap) {
+                e.BodyA = b0->Id, e.KeyA = k0, e.BodyB = b1->Id, e.KeyB = k1;
+                e.Normal = normalOnB;
+                e.RelativeVelocity = v0 - v1;
+            } else {
+                e.BodyA = b1->Id, e.KeyA = k1, e.BodyB = b0->Id, e.KeyB = k0;
+                e.Normal = -normalOnB;
+                e.RelativeVelocity = v1 - v0;
+            }
+            e.Point = point;
+            e.Impulse = pt.getAppliedImpulse();
+            now.push_back(e);
+        }
+    }
+    std::stable_sort(now.begin(), now.end(), PairLess);
+    // One entry per pair: the first point, with the impulses of all points.
+    std::vector<PairEvent> merged;
+    for (const PairEvent& e : now) {
+        if (!merged.empty() && SamePair(merged.back(), e))
+            merged.back().Impulse += e.Impulse;
+        else
+            merged.push_back(e);
+    }
+    _enters.clear();
+    _exits.clear();
+    std::set_difference(merged.begin(), merged.end(), _pairs.begin(), _pairs.end(),
+                        std::back_inserter(_enters), PairLess);
+    std::set_difference(_pairs.begin(), _pairs.end(), merged.begin(), merged.end(),
+                        std::back_inserter(_exits), PairLess);
+    _pairs = std::move(merged);
+}
+
+bool PhysicsWorld::AreTouching(BodyId a, BodyId b) const {
+    if (b < a)
+        std::swap(a, b);
+    return std::any_of(_pairs.begin(), _pairs.end(),
+                       [&](const PairEvent& p) { return p.BodyA == a && p.BodyB == b; });
+}
+
+namespace {
+
+struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
+    SolidRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+        : ClosestRayResultCallback(from, to), Ignore(ignore) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (obj == Ignore || !obj->hasContactResponse())
+            return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    const btCollisionObject* Ignore;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
+                           std::uint32_t layerMask, BodyId ignore) const {
+    Vector3 dir = direction.Normalized();
+    if (dir.SqrMagnitude() == 0 || !(maxDistance > 0))
+        return false;
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    const btCollisionObject* ignored = nullptr;
+    if (ignore != 0 && HasBody(ignore))
+        ignored = Get(ignore).Rigid.get();
+    SolidRayCallback cb(from, to, ignored);
+    cb.m_collisionFilterGroup = static_cast<int>(0xFFFFFFFFu);
+    cb.m_collisionFilterMask = static_cast<int>(layerMask);
+    _native->World.rayTest(from, to, cb);
+    if (!cb.hasHit())
+        return false;
+    const auto* body = static_cast<const Body*>(cb.m_collisionObject->getUserPointer());
+    hit.Body = body != nullptr ? body->Id : 0;
+    hit.Key = body != nullptr && !body->S.Boxes.empty() ? body->S.Boxes[0].Key : 0;
+    hit.Point = FromBt(cb.m_hitPointWorld);
+    hit.Normal = FromBt(cb.m_hitNormalWorld.normalized());
+    hit.Distance = cb.m_closestHitFraction * maxDistance;
+    return true;
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::Native() {
+    return _native->World;
+}
+
+btRigidBody* PhysicsWorld::NativeBody(BodyId id) const {
+    return Get(id).Rigid.get();
+}
+
+BodyId PhysicsWorld::BodyOf(const btRigidBody* body) const {
+    const auto* b = body != nullptr ? static_cast<const Body*>(body->getUserPointer()) : nullptr;
+    return b != nullptr ? b->Id : 0;
+}
+
+}  // namespace Engine

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+
+namespace Engine {
+
+// Identifies a body of one PhysicsWorld; 0 is "no body". Ids are handed out
+// in creation order and never reused, so event order is reproducible.
+using BodyId = std::uint32_t;
+
+enum class BodyType { Static, Kinematic, Dynamic };
+
+constexpr int kLayerCount = 32;
+
+// One box of a body, in the body's own (object) frame. `Key` names the box in
+// contact events (the component layer puts its collider's id there).
+struct BoxShape {
+    Vector3 Centre;
+    Vector3 Size{1, 1, 1};
+    Quaternion Rotation;
+    std::uint64_t Key = 0;
+};
+
+struct BodySettings {
+    BodyType Type = BodyType::Static;
+    float Mass = 1.0f;  // dynamic bodies only
+    Vector3 Position;
+    Quaternion Rotation;
+    // In the object frame; the body turns about this point.
+    Vector3 CentreOfMass;
+    std::vector<BoxShape> Boxes;
+    bool Trigger = false;
+    int Layer = 0;
+    float LinearDrag = 0.0f;
+    float AngularDrag = 0.05f;
+    float Friction = 0.6f;
+    float Restitution = 0.0f;
+};
+
+// One begun or ended overlap between two boxes. A is the box of the body with
+// the lower id (or the lower key within one body).
+struct PairEvent {
+    BodyId BodyA = 0, BodyB = 0;
+    std::uint64_t KeyA = 0, KeyB = 0;
+    bool Trigger = false;
+    // Contact data (enter of a solid pair only): a world point, the normal
+    // pointing from B towards A, the velocity of A relative to B at the point,
+    // and the summed normal impulse of the step.
+    Vector3 Point, Normal, RelativeVelocity;
+    float Impulse = 0.0f;
+};
+
+struct RaycastHit {
+    BodyId Body = 0;
+    std::uint64_t Key = 0;
+    Vector3 Point, Normal;
+    float Distance = 0.0f;
+};
+
+// Hook run around every step: vehicles set their forces before the step and
+// read their state after it.
+class IPhysicsStepListener {
+public:
+    virtual ~IPhysicsStepListener() = default;
+    virtual void PreStep(float dt) = 0;
+    virtual void PostStep(float dt) = 0;
+};
+
+// A Bullet dynamics world with box bodies, 32 layers with a symmetric
+// collision matrix, and overlap tracking. Each Step() advances by exactly the
+// given time and then compares the touching pairs with those of the step
+// before; the differences are read from Enters()/Exits(), outside any Bullet
+// callback. Y is up, metres, right-handed.
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(Vector3 gravity = {0, -9.81f, 0});
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    BodyId CreateBody(const BodySettings& settings);
+    // Removes the body; the pairs it was part of end now and are returned
+    // (they will not appear in a later Exits()).
+    std::vector<PairEvent> DestroyBody(BodyId id);
+    bool HasBody(BodyId id) const;
+    std::size_t BodyCount() const { return _bodies.size(); }
+
+    // Pose of the object frame (not the centre of mass).
+    Vector3 GetPosition(BodyId id) const;
+    Quaternion GetRotation(BodyId id) const;
+    // Teleports the body (no velocity is derived from the jump).
+    void SetPose(BodyId id, Vector3 position, Quaternion rotation);
+    // Kinematic bodies: reach this pose at the end of the next step, moving
+    // with the matching velocity so that dynamic bodies are pushed properly.
+    void MoveKinematic(BodyId id, Vector3 position, Quaternion rotation);
+
+    Vector3 GetVelocity(BodyId id) const;
+    void SetVelocity(BodyId id, Vector3 v);
+    Vector3 GetAngularVelocity(BodyId id) const;  // radians per second
+    void SetAngularVelocity(BodyId id, Vector3 w);
+    // Velocity of the body at a world point.
+    Vector3 GetPointVelocity(BodyId id, Vector3 worldPoint) const;
+    void AddImpulse(BodyId id, Vector3 impulse, Vector3 worldPoint);
+    void AddForce(BodyId id, Vector3 force);
+
+    BodyType GetType(BodyId id) const;
+    void SetType(BodyId id, BodyType type);
+    float GetMass(BodyId id) const;
+    void SetMass(BodyId id, float mass);
+    float GetLinearDrag(BodyId id) const;
+    void SetLinearDrag(BodyId id, float drag);
+    float GetAngularDrag(BodyId id) const;
+    void SetAngularDrag(BodyId id, float drag);
+    Vector3 GetCentreOfMass(BodyId id) const;
+    void SetCentreOfMass(BodyId id, Vector3 localPoint);
+    bool IsTrigger(BodyId id) const;
+    void SetTrigger(BodyId id, bool trigger);
+    // Replaces the boxes; pairs of boxes that are gone end now and are returned.
+    std::vector<PairEvent> SetBoxes(BodyId id, std::vector<BoxShape> boxes);
+    const std::vector<BoxShape>& GetBoxes(BodyId id) const;
+    int GetLayer(BodyId id) const;
+    void SetLayer(BodyId id, int layer);
+
+    // Sleeping is Bullet's: a body at rest for a while stops being simulated
+    // until something touches or wakes it.
+    bool IsSleeping(BodyId id) const;
+    void WakeUp(BodyId id);
+    void Sleep(BodyId id);
+    // Keeps a body awake for good (vehicle chassis).
+    void SetNeverSleep(BodyId id, bool never);
+    std::size_t AwakeDynamicCount() const;
+
+    // Layer matrix, symmetric; all pairs collide by default.
+    void SetLayerCollision(int a, int b, bool collide);
+    bool GetLayerCollision(int a, int b) const;
+    std::uint32_t GetLayerMask(int layer) const { return _layerMasks.at(CheckLayer(layer)); }
+
+    void AddStepListener(IPhysicsStepListener* listener);
+    void RemoveStepListener(IPhysicsStepListener* listener);
+
+    // One step of exactly dt seconds, then the pair comparison.
+    void Step(float dt);
+    const std::vector<PairEvent>& Enters() const { return _enters; }
+    const std::vector<PairEvent>& Exits() const { return _exits; }
+    // Pairs touching after the last step (sorted).
+    const std::vector<PairEvent>& CurrentPairs() const { return _pairs; }
+    bool AreTouching(BodyId a, BodyId b) const;
+
+    // Closest hit along a ray among solid boxes of the given layers.
+    bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
+                 std::uint32_t layerMask = 0xFFFFFFFFu, BodyId ignore = 0) const;
+
+    // Bullet access for the vehicle layer.
+    btDiscreteDynamicsWorld& Native();
+    btRigidBody* NativeBody(BodyId id) const;
+    BodyId BodyOf(const btRigidBody* body) const;
+    int CollisionGroup(BodyId id) const;
+    int CollisionMask(BodyId id) const;
+
+    struct Body;
+
+private:
+    static int CheckLayer(int layer);
+    Body& Get(BodyId id);
+    const Body& Get(BodyId id) const;
+    void BuildShape(Body& body);
+    void ApplyMassAndFlags(Body& body);
+    void Reinsert(Body& body);
+    std::uint64_t KeyOf(const Body& body, int childIndex) const;
+    std::vector<PairEvent> EndPairsWhere(const std::function<bool(const PairEvent&)>& ends);
+    void GatherPairs();
+
+    struct Native_;
+    std::unique_ptr<Native_> _native;
+    std::unordered_map<BodyId, std::unique_ptr<Body>> _bodies;
+    BodyId _nextId = 1;
+    std::vector<std::uint32_t> _layerMasks;
+    std::vector<IPhysicsStepListener*> _listeners;
+    std::vector<PairEvent> _pairs, _enters, _exits;
+    float _lastDt = 0.02f;
+};
+
+}  // namespace Engine
