@@ -1,8 +1,10 @@
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace Tarn::Shared {
 
@@ -66,6 +68,68 @@ public:
 
 private:
     std::string _actualValue;
+};
+
+// Raised when an operation notices that its cancellation token was set.
+class OperationCanceledException : public Exception {
+public:
+    explicit OperationCanceledException(const std::string& message = "The operation was canceled.")
+        : Exception(message) {}
+};
+
+// Raised when awaiting a task that was cancelled without an error of its own.
+class TaskCanceledException : public OperationCanceledException {
+public:
+    explicit TaskCanceledException(const std::string& message = "A task was canceled.")
+        : OperationCanceledException(message) {}
+};
+
+// The error of a failed task: the list of the errors that ended it.
+class AggregateException : public Exception {
+public:
+    explicit AggregateException(std::vector<std::exception_ptr> innerExceptions)
+        : Exception(ComposeMessage(innerExceptions)), _inner(std::move(innerExceptions)) {}
+
+    const std::vector<std::exception_ptr>& InnerExceptions() const { return _inner; }
+
+    // Replaces every inner aggregate by its own inner errors, at every depth.
+    AggregateException Flatten() const {
+        std::vector<std::exception_ptr> flat;
+        AppendFlat(_inner, flat);
+        return AggregateException(std::move(flat));
+    }
+
+private:
+    static void AppendFlat(const std::vector<std::exception_ptr>& from,
+                           std::vector<std::exception_ptr>& to) {
+        for (const auto& e : from) {
+            if (!e) continue;
+            try {
+                std::rethrow_exception(e);
+            } catch (const AggregateException& aggregate) {
+                AppendFlat(aggregate._inner, to);
+            } catch (...) {
+                to.push_back(e);
+            }
+        }
+    }
+
+    static std::string ComposeMessage(const std::vector<std::exception_ptr>& inner) {
+        std::string message = "One or more errors occurred.";
+        for (const auto& e : inner) {
+            if (!e) continue;
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& ex) {
+                message += std::string(" (") + ex.what() + ")";
+            } catch (...) {
+                message += " (Unknown error.)";
+            }
+        }
+        return message;
+    }
+
+    std::vector<std::exception_ptr> _inner;
 };
 
 }  // namespace Tarn::Shared

@@ -1,0 +1,105 @@
+#include "foundation/tasks/TaskState.h"
+
+#include "foundation/logging/PlatformLog.h"
+#include "foundation/tasks/ExceptionText.h"
+
+namespace Tarn::Shared::Detail {
+
+TaskStateBase::~TaskStateBase() {
+    if (_status == TaskStatus::Faulted && !_errorObserved && _error) {
+        try {
+            PlatformLog::Error("Unobserved task error - Exception: " + ExceptionText(*_error));
+        } catch (...) {
+            // A destructor must not raise; the line is lost.
+        }
+    }
+}
+
+bool TaskStateBase::TrySetFaulted(std::vector<std::exception_ptr> errors) {
+    if (!BeginComplete())
+        return false;
+    _error = std::make_shared<const AggregateException>(std::move(errors));
+    _status = TaskStatus::Faulted;
+    return true;
+}
+
+bool TaskStateBase::TrySetCanceled(std::exception_ptr cancellation) {
+    if (!BeginComplete())
+        return false;
+    _cancellation = std::move(cancellation);
+    _status = TaskStatus::Canceled;
+    return true;
+}
+
+void TaskStateBase::SetFromCurrentException() noexcept {
+    auto current = std::current_exception();
+    try {
+        std::rethrow_exception(current);
+    } catch (const OperationCanceledException&) {
+        TrySetCanceled(current);
+    } catch (...) {
+        TrySetFaulted({current});
+    }
+}
+
+void TaskStateBase::ResumeContinuations() {
+    auto waiting = std::move(_continuations);
+    _continuations.clear();
+    for (auto handle : waiting)
+        handle.resume();
+}
+
+std::coroutine_handle<> TaskStateBase::ResumeAllButLast() {
+    auto waiting = std::move(_continuations);
+    _continuations.clear();
+    if (waiting.empty())
+        return std::noop_coroutine();
+    for (std::size_t i = 0; i + 1 < waiting.size(); ++i)
+        waiting[i].resume();
+    return waiting.back();
+}
+
+void TaskStateBase::ReleaseProducer() {
+    if (--_producers > 0 || IsCompleted())
+        return;
+    // Nobody can finish this task any more: its waiters would wait forever.
+    auto waiting = std::move(_continuations);
+    _continuations.clear();
+    for (auto handle : waiting)
+        handle.destroy();
+}
+
+void TaskStateBase::ThrowForAwait() {
+    switch (_status) {
+        case TaskStatus::Faulted:
+            _errorObserved = true;
+            if (!_error->InnerExceptions().empty() && _error->InnerExceptions().front()) {
+                std::rethrow_exception(_error->InnerExceptions().front());
+            }
+            throw *_error;
+        case TaskStatus::Canceled:
+            if (_cancellation)
+                std::rethrow_exception(_cancellation);
+            throw TaskCanceledException();
+        case TaskStatus::Running:
+            throw InvalidOperationException("The task has not finished.");
+        case TaskStatus::RanToCompletion:
+            return;
+    }
+}
+
+void TaskStateBase::ThrowForResult() {
+    switch (_status) {
+        case TaskStatus::Faulted:
+            _errorObserved = true;
+            throw *_error;
+        case TaskStatus::Canceled:
+            throw AggregateException({std::make_exception_ptr(TaskCanceledException())});
+        case TaskStatus::Running:
+            throw InvalidOperationException("The task has not finished.");
+        case TaskStatus::RanToCompletion:
+            return;
+    }
+}
+
+}  // namespace Tarn::Shared::Detail
