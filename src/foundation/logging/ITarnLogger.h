@@ -16,12 +16,14 @@ class ITarnLogger {
 public:
     virtual ~ITarnLogger() = default;
 
-    virtual void Log(LoggingLevel level, std::string_view message, std::string_view caller) = 0;
+    // The caller tag is empty when not given; call sites pass TARN_CALLER.
+    virtual void Log(LoggingLevel level, std::string_view message,
+                     std::string_view caller = {}) = 0;
     virtual void LogColor(LoggingLevel level, std::string_view message, std::string_view color,
-                          std::string_view caller) = 0;
+                          std::string_view caller = {}) = 0;
     // Writes the plain JSON text of an object (compact, no type names).
     virtual void LogObject(LoggingLevel level, const nlohmann::ordered_json& obj,
-                           std::string_view caller) = 0;
+                           std::string_view caller = {}) = 0;
 
     // The most recently constructed logger; empty until the first one.
     static ITarnLogger* Instance() { return _instance; }
