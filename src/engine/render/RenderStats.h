@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Engine {
+
+// What the last frame cost the GPU side: draw calls issued and shapes drawn.
+struct RenderStats {
+    int DrawCalls = 0;
+    int Instances = 0;
+    int OpaqueBatches = 0;
+    int TransparentBatches = 0;
+    int ShadowBatches = 0;
+    int UiDrawCalls = 0;
+};
+
+}  // namespace Engine

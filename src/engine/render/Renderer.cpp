@@ -1,0 +1,542 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "engine/render/Gl.h"
+#include "foundation/errors/Exceptions.h"
+
+namespace Engine {
+
+namespace {
+
+// Style numbers as the shader sees them; Ground is the renderer's own.
+constexpr float kStyleLit = 0, kStyleUnlit = 1, kStyleZone = 2, kStyleGround = 3;
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 iM0;
+layout(location = 2) in vec4 iM1;
+layout(location = 3) in vec4 iM2;
+layout(location = 4) in vec4 iM3;
+layout(location = 5) in vec4 iColor;
+layout(location = 6) in vec4 iParams;
+uniform mat4 uViewProj;
+uniform int uShadowPass;
+uniform vec3 uSunDir;
+out vec3 vWorld;
+out vec3 vLocal;
+flat out vec4 vColor;
+flat out vec4 vParams;
+flat out vec3 vScale;
+void main() {
+    vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+    vLocal = aPos;
+    vColor = iColor;
+    vParams = iParams;
+    vScale = vec3(length(iM0.xyz), length(iM1.xyz), length(iM2.xyz));
+    if (uShadowPass == 1) {
+        if (iParams.y < 0.5) {  // not a shadow caster: a point outside the clip volume
+            gl_Position = vec4(0.0, 0.0, -2.0, 1.0);
+            vWorld = w.xyz;
+            return;
+        }
+        // Along the sun's rays onto a plane just above the ground.
+        const float h = 0.02;
+        float y = max(w.y, h);
+        w.xyz = vec3(w.x, y, w.z) - uSunDir * ((y - h) / uSunDir.y);
+    }
+    vWorld = w.xyz;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vLocal;
+flat in vec4 vColor;
+flat in vec4 vParams;
+flat in vec3 vScale;
+uniform int uShadowPass;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uHorizon;
+uniform vec3 uCameraPos;
+uniform vec3 uCurb;
+uniform vec3 uGrass;
+uniform float uFogDensity;
+uniform float uShadowOpacity;
+uniform float uTime;
+out vec4 oColor;
+
+vec3 Linear(vec3 c) { return pow(c, vec3(2.2)); }
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+
+// Noise that fades out where its cells get smaller than a pixel, so it never shimmers.
+float Grain(vec2 p, float cellsPerMetre, float amount) {
+    vec2 q = p * cellsPerMetre;
+    vec2 fw = fwidth(q);
+    float keep = 1.0 - smoothstep(0.35, 1.0, max(fw.x, fw.y));
+    return (Hash(floor(q)) - 0.5) * amount * keep;
+}
+
+void main() {
+    if (uShadowPass == 1) {
+        oColor = vec4(0.02, 0.03, 0.07, uShadowOpacity);
+        return;
+    }
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    int style = int(vParams.x + 0.5);
+    vec3 base = Linear(vColor.rgb);
+    float alpha = vColor.a;
+    bool lit = style == 0;
+    if (style == 3) {
+        // Asphalt lot, concrete curb around it, grass beyond.
+        vec2 p = vWorld.xz;
+        vec2 d = abs(p) - vParams.zw;
+        float outside = max(d.x, d.y);
+        if (outside < 0.0) {
+            base *= 1.0 + Grain(p, 4.0, 0.035) + Grain(p + 17.0, 0.4, 0.07);
+        } else if (outside < 0.5) {
+            base = uCurb * (1.0 + Grain(p, 2.0, 0.05));
+        } else {
+            base = uGrass * (1.0 + Grain(p, 1.2, 0.14) + Grain(p + 5.0, 0.15, 0.12));
+        }
+        n = vec3(0.0, 1.0, 0.0);
+        lit = true;
+    } else if (style == 2) {
+        // Parking zone: translucent floor with a bright rim; walls fade upwards.
+        float edge = min((0.5 - abs(vLocal.x)) * vScale.x, (0.5 - abs(vLocal.z)) * vScale.z);
+        float rim = 1.0 - smoothstep(0.10, 0.20, edge);
+        float pulse = 0.85 + 0.15 * sin(uTime * 3.0);
+        if (abs(n.y) > 0.5) {
+            if (vLocal.y > 0.25) discard;  // a zone box stays open at the top
+            alpha = mix(alpha * 0.6, 0.95, rim) * pulse;
+            base = mix(base, vec3(1.0), rim * 0.45);
+        } else {
+            float up = clamp(vLocal.y + 0.5, 0.0, 1.0);
+            alpha *= (1.0 - up) * (1.0 - up) * pulse;
+        }
+    }
+    vec3 color = base;
+    if (lit) {
+        float sun = max(dot(n, -uSunDir), 0.0);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        color = base * (uSunColor * sun + ambient);
+    }
+    float dist = length(vWorld - uCameraPos) * uFogDensity;
+    color = mix(color, uHorizon, 1.0 - exp(-dist * dist));
+    oColor = vec4(pow(color, vec3(1.0 / 2.2)), alpha);
+}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uSkyTop;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 oColor;
+void main() {
+    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 color = mix(uHorizon, uSkyTop, pow(up, 0.55));
+    float toSun = max(dot(dir, -uSunDir), 0.0);
+    color += uSunColor * (pow(toSun, 400.0) * 2.0 + pow(toSun, 12.0) * 0.12);
+    oColor = vec4(pow(color, vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+std::uint32_t Compile(GLenum type, const char* source, const char* name) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        glDeleteShader(shader);
+        throw Tarn::Shared::Exception(std::string("The ") + name +
+                                      " shader did not compile: " + log);
+    }
+    return shader;
+}
+
+std::uint32_t Link(const char* vertex, const char* fragment, const char* name) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
+    GLuint fs = 0;
+    try {
+        fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+    } catch (...) {
+        glDeleteShader(vs);
+        throw;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        glDeleteProgram(program);
+        throw Tarn::Shared::Exception(std::string("The ") + name + " shaders did not link: " + log);
+    }
+    return program;
+}
+
+float Linear(float c) {
+    return std::pow(std::clamp(c, 0.0f, 1.0f), 2.2f);
+}
+
+void SetLinearColor(GLuint program, const char* name, Color c, float scale = 1.0f) {
+    glUniform3f(glGetUniformLocation(program, name), Linear(c.r) * scale, Linear(c.g) * scale,
+                Linear(c.b) * scale);
+}
+
+void SetVector(GLuint program, const char* name, Vector3 v) {
+    glUniform3f(glGetUniformLocation(program, name), v.x, v.y, v.z);
+}
+
+void SetFloat(GLuint program, const char* name, float v) {
+    glUniform1f(glGetUniformLocation(program, name), v);
+}
+
+void SetInt(GLuint program, const char* name, int v) {
+    glUniform1i(glGetUniformLocation(program, name), v);
+}
+
+void SetMatrix(GLuint program, const char* name, const Matrix4x4& m) {
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.m.data());
+}
+
+}  // namespace
+
+Renderer::Renderer() {
+    _meshProgram = Link(kMeshVertex, kMeshFragment, "mesh");
+    try {
+        _skyProgram = Link(kSkyVertex, kSkyFragment, "sky");
+    } catch (...) {
+        glDeleteProgram(_meshProgram);
+        throw;
+    }
+    glGenVertexArrays(1, &_skyVao);
+    glGenBuffers(1, &_instanceBuffer);
+
+    for (int i = 0; i < MeshCount; ++i) {
+        MeshData data = MeshData::For(static_cast<MeshId>(i));
+        GpuMesh& mesh = _meshes[static_cast<std::size_t>(i)];
+        glGenVertexArrays(1, &mesh.Vao);
+        glGenBuffers(1, &mesh.Vbo);
+        glGenBuffers(1, &mesh.Ibo);
+        glBindVertexArray(mesh.Vao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.Vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.Positions.size() * sizeof(float)),
+                     data.Positions.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
+                     data.Indices.data(), GL_STATIC_DRAW);
+        mesh.IndexCount = static_cast<int>(data.Indices.size());
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+        for (GLuint a = 1; a <= 6; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+Renderer::~Renderer() {
+    for (auto& mesh : _meshes) {
+        glDeleteBuffers(1, &mesh.Vbo);
+        glDeleteBuffers(1, &mesh.Ibo);
+        glDeleteVertexArrays(1, &mesh.Vao);
+    }
+    glDeleteBuffers(1, &_instanceBuffer);
+    glDeleteVertexArrays(1, &_skyVao);
+    glDeleteProgram(_skyProgram);
+    glDeleteProgram(_meshProgram);
+}
+
+void Renderer::BindInstances(const GpuMesh& mesh, std::size_t first) {
+    glBindVertexArray(mesh.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    // GL 3.3 has no base instance, so each batch points the per-instance
+    // attributes at its own slice of the shared buffer.
+    auto base = first * sizeof(Instance);
+    auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(1 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + column * 4 * sizeof(float)));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, Color)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(Instance, Params)));
+}
+
+void Renderer::DrawBatches(const std::vector<Batch>& batches, int& counter) {
+    for (const Batch& batch : batches) {
+        const GpuMesh& mesh = _meshes[static_cast<std::size_t>(batch.Mesh)];
+        BindInstances(mesh, batch.First);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(batch.Count));
+        ++counter;
+        ++_stats.DrawCalls;
+    }
+}
+
+void Renderer::DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection) {
+    const SceneLighting& light = frame.Lighting;
+    glUseProgram(_skyProgram);
+    SetMatrix(_skyProgram, "uInverseViewProj", viewProjection.Inverse());
+    SetVector(_skyProgram, "uCameraPos", frame.Camera.Position);
+    SetLinearColor(_skyProgram, "uSkyTop", light.SkyTop);
+    SetLinearColor(_skyProgram, "uHorizon", light.SkyHorizon);
+    SetVector(_skyProgram, "uSunDir", light.SunDirection.Normalized());
+    SetLinearColor(_skyProgram, "uSunColor", light.SunColor, light.SunIntensity);
+    glBindVertexArray(_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++_stats.DrawCalls;
+}
+
+void Renderer::Render(const SceneFrame& frame, int width, int height) {
+    _stats = {};
+    if (width <= 0 || height <= 0)
+        return;
+    const SceneLighting& light = frame.Lighting;
+    const Matrix4x4 view = frame.Camera.ViewMatrix();
+    const Matrix4x4 viewProjection =
+        frame.Camera.ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) *
+        view;
+    const Vector3 sun = light.SunDirection.Normalized();
+
+    // Gather instances: the ground, opaque shapes by mesh (near first, which
+    // lets the depth test reject hidden pixels early), then transparent ones far first.
+    struct Keyed {
+        const DrawItem* Item;
+        float Depth;  // distance along the view direction
+    };
+    std::vector<Keyed> opaque, transparent;
+    if (frame.Items != nullptr) {
+        opaque.reserve(frame.Items->Size());
+        for (const DrawItem& item : frame.Items->Items()) {
+            Vector3 p{item.Model.At(0, 3), item.Model.At(1, 3), item.Model.At(2, 3)};
+            float depth = -view.MultiplyPoint(p).z;
+            (item.Material.IsTransparent() ? transparent : opaque).push_back({&item, depth});
+        }
+    }
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Keyed& a, const Keyed& b) {
+        return a.Item->Mesh != b.Item->Mesh ? a.Item->Mesh < b.Item->Mesh : a.Depth < b.Depth;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.Depth > b.Depth; });
+
+    _instances.clear();
+    _instances.reserve(opaque.size() + transparent.size() + 1);
+    auto push = [this](const Matrix4x4& model, const Material& material, float style, float p2,
+                       float p3) {
+        Instance inst{};
+        std::memcpy(inst.Model, model.m.data(), sizeof inst.Model);
+        inst.Color[0] = material.Color.r;
+        inst.Color[1] = material.Color.g;
+        inst.Color[2] = material.Color.b;
+        inst.Color[3] = std::clamp(material.EffectiveOpacity(), 0.0f, 1.0f);
+        bool caster = material.CastsShadow && material.Style == MaterialStyle::Lit &&
+                      !material.IsTransparent();
+        inst.Params[0] = style;
+        inst.Params[1] = caster ? 1.0f : 0.0f;
+        inst.Params[2] = p2;
+        inst.Params[3] = p3;
+        _instances.push_back(inst);
+    };
+    auto styleOf = [](MaterialStyle s) {
+        switch (s) {
+            case MaterialStyle::Unlit:
+                return kStyleUnlit;
+            case MaterialStyle::ParkingZone:
+                return kStyleZone;
+            case MaterialStyle::Lit:
+                break;
+        }
+        return kStyleLit;
+    };
+
+    std::vector<Batch> groundBatch, opaqueBatches, transparentBatches;
+    if (frame.Ground.Visible) {
+        const GroundSettings& g = frame.Ground;
+        Matrix4x4 model = Matrix4x4::TRS(Vector3::Zero(), Quaternion::Identity(),
+                                         Vector3{g.Extent * 2, 1, g.Extent * 2});
+        Material m;
+        m.Color = g.Asphalt;
+        m.CastsShadow = false;
+        push(model, m, kStyleGround, g.LotHalfWidth, g.LotHalfDepth);
+        groundBatch.push_back({MeshId::Plane, 0, 1});
+    }
+    auto addRuns = [&](const std::vector<Keyed>& list, std::vector<Batch>& batches) {
+        for (const Keyed& k : list) {
+            if (batches.empty() || batches.back().Mesh != k.Item->Mesh ||
+                batches.back().First + batches.back().Count != _instances.size())
+                batches.push_back({k.Item->Mesh, _instances.size(), 0});
+            push(k.Item->Model, k.Item->Material, styleOf(k.Item->Material.Style), 0, 0);
+            ++batches.back().Count;
+        }
+    };
+    addRuns(opaque, opaqueBatches);
+    addRuns(transparent, transparentBatches);
+    _stats.Instances = static_cast<int>(_instances.size());
+
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    std::size_t bytes = _instances.size() * sizeof(Instance);
+    if (bytes > _instanceCapacity) {
+        _instanceCapacity = std::max(bytes, _instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr,
+                     GL_STREAM_DRAW);
+    } else if (bytes > 0) {
+        // Orphan last frame's storage so the upload never waits on the GPU.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _instances.data());
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xff);
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    // Sky behind everything.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    DrawSky(frame, viewProjection);
+
+    glUseProgram(_meshProgram);
+    SetMatrix(_meshProgram, "uViewProj", viewProjection);
+    SetVector(_meshProgram, "uSunDir", sun);
+    SetLinearColor(_meshProgram, "uSunColor", light.SunColor, light.SunIntensity);
+    SetLinearColor(_meshProgram, "uSkyAmbient", light.SkyAmbient, light.AmbientIntensity);
+    SetLinearColor(_meshProgram, "uGroundAmbient", light.GroundAmbient, light.AmbientIntensity);
+    SetLinearColor(_meshProgram, "uHorizon", light.SkyHorizon);
+    SetLinearColor(_meshProgram, "uCurb", frame.Ground.Curb);
+    SetLinearColor(_meshProgram, "uGrass", frame.Ground.Grass);
+    SetVector(_meshProgram, "uCameraPos", frame.Camera.Position);
+    SetFloat(_meshProgram, "uFogDensity", std::max(light.FogDensity, 0.0f));
+    SetFloat(_meshProgram, "uShadowOpacity", std::clamp(light.ShadowOpacity, 0.0f, 1.0f));
+    SetFloat(_meshProgram, "uTime", frame.Time);
+    SetInt(_meshProgram, "uShadowPass", 0);
+
+    // Ground and opaque shapes.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    DrawBatches(groundBatch, _stats.OpaqueBatches);
+    for (const Batch& batch : opaqueBatches) {
+        // Flat planes are markings lying on the ground or on other shapes: pull
+        // them towards the camera so they win the depth test at any distance.
+        bool decal = batch.Mesh == MeshId::Plane;
+        if (decal) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -4.0f);
+        }
+        DrawBatches({batch}, _stats.OpaqueBatches);
+        if (decal)
+            glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // Shadows of lit opaque shapes, flattened onto the ground along the sun's
+    // rays; the stencil keeps overlapping shadows from darkening twice.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    if (frame.Ground.Visible && light.ShadowOpacity > 0 && sun.y < -0.05f) {
+        SetInt(_meshProgram, "uShadowPass", 1);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.0f, -8.0f);
+        for (const Batch& batch : opaqueBatches)
+            if (batch.Mesh != MeshId::Plane)
+                DrawBatches({batch}, _stats.ShadowBatches);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_STENCIL_TEST);
+        SetInt(_meshProgram, "uShadowPass", 0);
+    }
+
+    // Transparent shapes, far to near, seen from both sides, not writing depth.
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    DrawBatches(transparentBatches, _stats.TransparentBatches);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+Image Renderer::ReadPixels(int width, int height) {
+    Image image;
+    if (width <= 0 || height <= 0)
+        return image;
+    image.Width = width;
+    image.Height = height;
+    image.Pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels.data());
+    // GL rows start at the bottom; pictures start at the top. The frame on
+    // screen is opaque, so the stored alpha is too.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = image.Pixels.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = image.Pixels.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    for (std::size_t i = 3; i < image.Pixels.size(); i += 4)
+        image.Pixels[i] = 255;
+    return image;
+}
+
+}  // namespace Engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/SceneFrame.h"
+
+namespace Engine {
+
+// Draws 3D frames with OpenGL 3.3: a sky gradient, the ground, then every item
+// of the draw list batched by mesh into instanced draws (opaque first, their
+// ground shadows, then transparent ones back to front). Needs a current GL
+// context for its whole life; throws Tarn::Shared::Exception if its shaders fail.
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws into the bound framebuffer, viewport (0, 0, width, height).
+    void Render(const SceneFrame& frame, int width, int height);
+
+    // Reads back the bound framebuffer (finishing the GPU work first), top row first.
+    static Image ReadPixels(int width, int height);
+
+    const RenderStats& Stats() const { return _stats; }
+
+private:
+    struct GpuMesh {
+        std::uint32_t Vao = 0, Vbo = 0, Ibo = 0;
+        int IndexCount = 0;
+    };
+    struct Instance {
+        float Model[16];
+        float Color[4];
+        float Params[4];  // style, shadow caster, two style values
+    };
+    struct Batch {
+        MeshId Mesh;
+        std::size_t First, Count;
+    };
+
+    void DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection);
+    void DrawBatches(const std::vector<Batch>& batches, int& counter);
+    void BindInstances(const GpuMesh& mesh, std::size_t first);
+
+    std::uint32_t _meshProgram = 0, _skyProgram = 0, _skyVao = 0, _instanceBuffer = 0;
+    std::size_t _instanceCapacity = 0;
+    std::array<GpuMesh, 3> _meshes{};
+    std::vector<Instance> _instances;
+    RenderStats _stats;
+};
+
+}  // namespace Engine
