@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/app/Application.h"
+#include "engine/app/SystemInfo.h"
+
+namespace Engine {
+
+class ISettingsStore;
+
+// Settings of one engine instance.
+struct EngineOptions {
+    std::string ProductName = Application::DefaultProductName;
+    // Where the game writes its files; empty: $XDG_DATA_HOME/<product>, else
+    // $HOME/.local/share/<product>. Created when the engine starts.
+    std::filesystem::path DataFolder;
+    // Create DataFolder when missing (off for tests that never write).
+    bool CreateDataFolder = true;
+    // Running inside the development editor.
+    bool IsEditor = false;
+    // Seed of the shared random stream; 0 seeds from the clock.
+    std::uint64_t RandomSeed = 0;
+    float FixedDeltaTime = 0.02f;
+    float MaximumDeltaTime = 1.0f / 3.0f;
+    // Key of the one-way hash that turns the machine id into the device id.
+    std::string DeviceIdSalt = "Curbside.DeviceId.v1";
+    DeviceInfoSources DeviceSources;
+    // How links are opened; empty: xdg-open.
+    UrlOpener OpenUrl;
+    // The settings store of the process; empty: an in-memory store.
+    std::shared_ptr<ISettingsStore> Settings;
+    // The engine installs its platform log sink (forwarding to the previous
+    // one, and to <data folder>/Player.log when WriteLogFile).
+    bool InstallLogSink = true;
+    bool WriteLogFile = false;
+};
+
+}  // namespace Engine

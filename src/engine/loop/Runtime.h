@@ -1,0 +1,261 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/app/Event.h"
+#include "engine/app/RandomStream.h"
+#include "engine/app/SystemInfo.h"
+#include "engine/core/ObjectRegistry.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TemplateRegistry.h"
+#include "engine/loop/EngineOptions.h"
+#include "engine/loop/FramePhase.h"
+#include "engine/loop/IEngineSystem.h"
+#include "engine/loop/IPlatformBackend.h"
+#include "engine/loop/Time.h"
+#include "engine/routines/RoutineRunner.h"
+#include "engine/scene/AsyncOperation.h"
+#include "engine/scene/SceneManager.h"
+
+namespace Tarn::Shared {
+class MainLoopScheduler;
+class ILogSink;
+}  // namespace Tarn::Shared
+
+namespace Engine {
+
+class Component;
+class GameObject;
+class ISettingsStore;
+class Scene;
+
+// The engine instance: it owns the scenes (and through them every object),
+// the object registry, time, routines, the task scheduler pass, the engine
+// systems, the settings store and the platform backend, and runs the main
+// loop one Frame() at a time (phase order in IEngineSystem.h).
+//
+// One instance runs at a time; it is reachable as Runtime::Current() for the
+// static facades (Time, SceneManager, Application, Random, SystemInfo).
+class Runtime {
+public:
+    explicit Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The running instance (InvalidOperationException when none runs).
+    static Runtime& Current();
+    static Runtime* TryCurrent() { return _current; }
+
+    // Runs one frame. Not re-entrant (InvalidOperationException).
+    void Frame();
+    // Runs frames until the application has quit or `maxFrames` frames ran
+    // (0: no limit); returns the number of frames run.
+    std::uint64_t Run(std::uint64_t maxFrames = 0);
+    bool InFrame() const { return _phase != FramePhase::Idle; }
+    FramePhase Phase() const { return _phase; }
+
+    // Engine systems (see IEngineSystem.h). Adding or removing one while a
+    // frame runs is refused (InvalidOperationException); do it between frames.
+    template <class T>
+    T& AddSystem(std::unique_ptr<T> system, int order = 0) {
+        static_assert(std::is_base_of_v<IEngineSystem, T>);
+        T& ref = *system;
+        AddSystemImpl(std::move(system), order);
+        return ref;
+    }
+    // The first system of type T (or derived), or nullptr.
+    template <class T>
+    T* GetSystem() const {
+        for (const auto& s : _systems)
+            if (auto* t = dynamic_cast<T*>(s.System.get()))
+                return t;
+        return nullptr;
+    }
+    void RemoveSystem(IEngineSystem& system);
+
+    // Platform notices (the backend, or tests). Focus notices go out at the
+    // platform-events phase of the next frame (or of this one, when called
+    // from the backend); a quit request is handled at the end of the frame.
+    void NotifyFocus(bool hasFocus);
+    void RequestQuit();
+    bool IsQuitRequested() const { return _quitRequested; }
+    bool HasQuit() const { return _hasQuit; }
+    bool HasFocus() const { return _hasFocus; }
+
+    // Unloads every scene (OnDisable/OnDestroy of all objects) and flushes the
+    // settings. Runs at most once; the destructor calls it.
+    void Shutdown();
+
+    // Scenes.
+    void RegisterScene(int buildIndex, std::string name, std::vector<SceneBuilder> steps);
+    bool IsSceneRegistered(int buildIndex) const;
+    int SceneCount() const { return static_cast<int>(_sceneDefinitions.size()); }
+    void LoadScene(int buildIndex);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Builds and activates a scene at once, replacing the active one. Only
+    // between frames (tests, start-up); during a frame use LoadScene, which
+    // swaps at the end of the frame.
+    void LoadSceneNow(int buildIndex);
+    Scene& ActiveScene() const { return *_activeScene; }
+    Scene& PersistentScene() const { return *_persistentScene; }
+    // The scene new objects go to: the one being built, else the active one.
+    Scene& TargetScene() const { return _buildTarget ? *_buildTarget : *_activeScene; }
+
+    // Parts of the instance.
+    ObjectRegistry& Registry() { return _registry; }
+    TemplateRegistry& Templates() { return _templates; }
+    TimeState& GetTime() { return _time; }
+    const TimeState& GetTime() const { return _time; }
+    RandomStream& GetRandom() { return _random; }
+    ISettingsStore& Settings() const { return *_settings; }
+    const std::shared_ptr<ISettingsStore>& SettingsPtr() const { return _settings; }
+    Tarn::Shared::MainLoopScheduler& Scheduler() const { return *_scheduler; }
+    IPlatformBackend& Backend() const { return *_backend; }
+    const EngineOptions& Options() const { return _options; }
+    const std::filesystem::path& DataPath() const { return _dataPath; }
+    const DeviceInfo& Device() const { return _device; }
+    RoutineRunner& Routines() { return _routines; }
+    Event<bool>& FocusChanged() { return _focusChanged; }
+    Event<>& Quitting() { return _quitting; }
+    Event<Scene&>& SceneActivated() { return _sceneActivated; }
+    // Live engine objects (game objects and components).
+    std::size_t ObjectCount() const { return _registry.LiveCount(); }
+    // Objects and components queued by Destroy for this frame's end.
+    std::size_t PendingDestroyCount() const { return _destroyQueue.size(); }
+
+    // Runs `hook` on `component`, logging an exception at error severity
+    // ("Exception in <Type>.<hook> on '<object>': <what>") instead of letting
+    // it out. Used by the engine and by systems that deliver notices.
+    template <class F>
+    void Guard(Component& component, const char* hook, F&& call) {
+        try {
+            call();
+        } catch (...) {
+            ReportHookError(component, hook);
+        }
+    }
+    void ReportHookError(Component& component, const char* hook);
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class Scene;
+
+    struct SystemEntry {
+        std::unique_ptr<IEngineSystem> System;
+        int Order;
+        std::uint64_t Sequence;
+    };
+    struct SceneDefinition {
+        std::string Name;
+        std::vector<SceneBuilder> Steps;
+    };
+    struct PendingLoad {
+        int BuildIndex = -1;
+        std::shared_ptr<AsyncOperation> Operation;  // null for LoadScene
+        std::unique_ptr<Scene> Building;            // background loads
+        std::size_t StepsDone = 0;
+    };
+    // A component in one of the per-frame lists.
+    struct HookEntry {
+        ObjectId Id;
+    };
+
+    void AddSystemImpl(std::unique_ptr<IEngineSystem> system, int order);
+    template <class F>
+    void ForEachSystem(F&& f);
+
+    // Frame phases.
+    void PlatformEventsPhase();
+    void AdvanceTime();
+    void FixedStepsPhase();
+    void StartPhase();
+    void UpdatePhase(std::vector<HookEntry>& list, void (Component::*hook)(), const char* name);
+    void EndOfFramePhase();
+    void FlushDestroyed();
+    void ProcessSceneLoad();
+    void HandleQuit();
+
+    // Lifecycle (called by GameObject/Component).
+    void OnComponentAttached(Component& component, HookMask hooks);
+    void ActivateComponent(Component& component);
+    void DeactivateComponent(Component& component);
+    void ActivateHierarchy(GameObject& root);
+    void DeactivateHierarchy(GameObject& root);
+    void QueueDestroy(Object& object);
+    void DestroyNow(GameObject& object);
+    void NotifyDestroyHierarchy(GameObject& object);
+    void NotifyDestroyComponent(Component& component);
+    void BeginConstruction();
+    void EndConstruction();
+    bool InConstruction() const { return _constructionDepth > 0; }
+    void RunPendingAwake();
+
+    std::unique_ptr<Scene> BuildScene(int buildIndex);
+    void RunBuildStep(Scene& scene, const SceneBuilder& step);
+    void Activate(std::unique_ptr<Scene> scene);
+    void UnloadScene(Scene& scene);
+
+    void FlushSettings(const char* why);
+    void InstallLogSink();
+
+    static inline Runtime* _current = nullptr;
+
+    EngineOptions _options;
+    std::unique_ptr<IPlatformBackend> _backend;
+    ObjectRegistry _registry;
+    TemplateRegistry _templates;
+    TimeState _time;
+    RandomStream _random;
+    DeviceInfo _device;
+    std::filesystem::path _dataPath;
+    std::shared_ptr<ISettingsStore> _settings;
+    std::unique_ptr<Tarn::Shared::MainLoopScheduler> _scheduler;
+    Tarn::Shared::MainLoopScheduler* _previousScheduler = nullptr;
+    std::shared_ptr<Tarn::Shared::ILogSink> _previousSink;
+    bool _sinkInstalled = false;
+    RoutineRunner _routines;
+
+    std::vector<SystemEntry> _systems;
+    std::uint64_t _systemSequence = 0;
+
+    std::map<int, SceneDefinition> _sceneDefinitions;
+    std::unique_ptr<Scene> _persistentScene;
+    std::unique_ptr<Scene> _activeScene;
+    Scene* _buildTarget = nullptr;  // only while a build step runs
+    std::unique_ptr<PendingLoad> _pendingLoad;
+
+    std::vector<HookEntry> _fixedUpdateList;
+    std::vector<HookEntry> _updateList;
+    std::vector<HookEntry> _lateUpdateList;
+    std::vector<HookEntry> _startQueue;
+    std::vector<ObjectId> _awakeQueue;
+    std::vector<ObjectId> _destroyQueue;
+    int _constructionDepth = 0;
+
+    FramePhase _phase = FramePhase::Idle;
+    double _lastNow = 0;
+    bool _hasFocus = true;
+    std::vector<bool> _focusNotices;
+    bool _quitRequested = false;
+    bool _hasQuit = false;
+    bool _shutDown = false;
+
+    Event<bool> _focusChanged;
+    Event<> _quitting;
+    Event<Scene&> _sceneActivated;
+};
+
+}  // namespace Engine

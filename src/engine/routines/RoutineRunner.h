@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ObjectId.h"
+#include "engine/loop/Time.h"
+#include "engine/routines/Routine.h"
+
+namespace Engine {
+
+// Runs the routines of one engine instance: each belongs to a component (its
+// owner id) and advances once per frame when its wait is over.
+class RoutineRunner {
+public:
+    // Called with the owner and the error text when a routine throws.
+    using ErrorSink = std::function<void(ObjectId owner, const std::string& what)>;
+
+    explicit RoutineRunner(ErrorSink onError = {});
+    ~RoutineRunner();
+    RoutineRunner(const RoutineRunner&) = delete;
+    RoutineRunner& operator=(const RoutineRunner&) = delete;
+
+    // Runs the routine at once up to its first yield, then keeps it (unless it
+    // already ended). An empty handle when it ended in its first step.
+    RoutineHandle Start(ObjectId owner, Routine routine, const TimeState& time);
+    void Stop(RoutineHandle handle);
+    void StopAll(ObjectId owner);
+    // Advances every routine whose wait is over; routines started during the
+    // pass wait for the next one. `isOwnerAlive` drops routines of gone owners.
+    void Advance(const TimeState& time, const std::function<bool(ObjectId)>& isOwnerAlive);
+
+    std::size_t Count() const;
+    std::size_t CountFor(ObjectId owner) const;
+    bool IsRunning(RoutineHandle handle) const;
+
+private:
+    struct Entry;
+    // Steps a routine (and its nested routines) until it waits; false when it ended.
+    bool Step(Entry& entry, const TimeState& time);
+    bool Ready(Entry& entry, const TimeState& time);
+    void Arm(Entry& entry, const TimeState& time);
+
+    std::vector<std::unique_ptr<Entry>> _entries;
+    std::uint64_t _nextId = 0;
+    ErrorSink _onError;
+    bool _advancing = false;
+};
+
+}  // namespace Engine
