@@ -94,24 +94,30 @@ void SqliteAnalyticsBackend::Open() {
     std::error_code ec;
     std::filesystem::create_directories(_dataFolder, ec);
     const auto path = DatabasePath();
+    std::string problem;
     if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-        PlatformLog::Error(
-            fmt::format("Analytics backend: cannot open {}: {}; events wait in memory",
-                        path.string(), _db != nullptr ? sqlite3_errmsg(_db) : "out of memory"));
-        Close();
-        return;
-    }
-    sqlite3_busy_timeout(_db, 200);
-    char* error = nullptr;
-    if (sqlite3_exec(_db, Schema, nullptr, nullptr, &error) != SQLITE_OK) {
-        PlatformLog::Error(
-            fmt::format("Analytics backend: cannot set up {}: {}; events wait in memory",
-                        path.string(), error != nullptr ? error : "unknown error"));
+        problem = _db != nullptr ? sqlite3_errmsg(_db) : "out of memory";
+    } else {
+        sqlite3_busy_timeout(_db, 200);
+        char* error = nullptr;
+        if (sqlite3_exec(_db, Schema, nullptr, nullptr, &error) != SQLITE_OK) {
+            problem = error != nullptr ? error : "unknown error";
+        }
         sqlite3_free(error);
+    }
+    if (!problem.empty()) {
+        // Said once; every flush tries again quietly until it works.
+        if (!_reportedOpenFailure) {
+            PlatformLog::Error(
+                fmt::format("Analytics backend: cannot open {}: {}; events wait in memory",
+                            path.string(), problem));
+        }
+        _reportedOpenFailure = true;
         Close();
         return;
     }
+    _reportedOpenFailure = false;
     // WAL with normal syncing: a crash loses at most the last batch, never the file.
     sqlite3_exec(_db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
 }

@@ -26,7 +26,7 @@ namespace Sdk {
 // and on destruction (quit). With crash reporting switched on, uncaught
 // exceptions leave a crash report file in the data folder.
 //
-// A database that cannot be opened or written is reported with an error line;
+// A database that cannot be opened or written is reported with one error line;
 // records then wait in memory (at most MaxPendingRecords, the oldest going
 // first) and every later flush tries again. Nothing here stops the game.
 class SqliteAnalyticsBackend final : public AnalyticsBackendBase {
@@ -88,6 +88,7 @@ private:
     std::size_t _droppedPending = 0;
     bool _ownsCrashReporter = false;
     bool _reportedWriteFailure = false;
+    bool _reportedOpenFailure = false;
 };
 
 }  // namespace Sdk

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/time/Clock.h"
+#include "sdk/analytics/CrashReporter.h"
+#include "sdk/analytics/SqliteAnalyticsBackend.h"
+#include "sdk/analytics/TempFolder.h"
+#include "support/RecordingLogSink.h"
+
+namespace {
+
+using Sdk::AnalyticsParameter;
+using Sdk::SqliteAnalyticsBackend;
+using Tarn::Shared::DateTime;
+using Tarn::Shared::ManualClock;
+using Tarn::Shared::ScopedClock;
+
+using Row = std::vector<std::string>;
+
+// Reads rows through a connection of its own, as a developer with sqlite3 would.
+std::vector<Row> Query(const std::filesystem::path& db, const std::string& sql) {
+    std::vector<Row> rows;
+    sqlite3* handle = nullptr;
+    if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(handle);
+        ADD_FAILURE() << "cannot open " << db;
+        return rows;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            Row row;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const auto* text = sqlite3_column_text(stmt, i);
+                row.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+            }
+            rows.push_back(std::move(row));
+        }
+    } else {
+        ADD_FAILURE() << sqlite3_errmsg(handle);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(handle);
+    return rows;
+}
+
+class SqliteAnalyticsBackendTest : public testing::Test {
+protected:
+    std::shared_ptr<ManualClock> clock =
+        std::make_shared<ManualClock>(DateTime::Utc(2026, 3, 4, 5, 6, 7, 890));
+    ScopedClock scopedClock{clock};
+    SdkTests::TempFolder folder;
+
+    std::unique_ptr<SqliteAnalyticsBackend> Make() {
+        auto backend = std::make_unique<SqliteAnalyticsBackend>(folder.Path());
+        backend->SetAnalyticsCollectionEnabled(true);
+        return backend;
+    }
+    std::vector<Row> Events() {
+        return Query(folder.Path() / "analytics.db",
+                     "SELECT time, name, parameters FROM events ORDER BY id");
+    }
+};
+
+TEST_F(SqliteAnalyticsBackendTest, EventsAreWrittenInOneBatchAboutASecondAfterTheFirst) {
+    auto backend = Make();
+    ASSERT_TRUE(backend->IsOpen());
+    const std::vector<AnalyticsParameter> parameters = {{"LevelNumber", std::int64_t{3}},
+                                                        {"SelectedCar", std::string("Volt Runner")},
+                                                        {"AverageFPS", 59.5}};
+    backend->LogEvent("LevelStarted", parameters);
+    clock->AdvanceSeconds(0.5);
+    backend->LogEvent("LevelEnded", {});
+    EXPECT_EQ(backend->PendingCount(), 2u);
+    EXPECT_TRUE(Events().empty());
+
+    clock->AdvanceSeconds(0.5);
+    EXPECT_TRUE(backend->FlushIfDue(clock->MonotonicSeconds()));
+    EXPECT_EQ(backend->PendingCount(), 0u);
+    auto rows = Events();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (Row{"2026-03-04T05:06:07.890Z", "LevelStarted",
+                            R"({"LevelNumber":3,"SelectedCar":"Volt Runner","AverageFPS":59.5})"}));
+    EXPECT_EQ(rows[1][1], "LevelEnded");
+    EXPECT_EQ(rows[1][2], "{}");
+    EXPECT_EQ(backend->WrittenEventCount(), 2u);
+}
+
+TEST_F(SqliteAnalyticsBackendTest, RecordingAfterTheIntervalFlushesWithoutAFrameCall) {
+    auto backend = Make();
+    backend->LogEvent("First", {});
+    clock->AdvanceSeconds(1.0);
+    backend->LogEvent("Second", {});
+    EXPECT_EQ(Events().size(), 2u);
+}
+
+TEST_F(SqliteAnalyticsBackendTest, DestructionFlushesWhatIsWaiting) {
+    auto backend = Make();
+    backend->LogEvent("AtQuit", {});
+    backend->SetUserProperty("MinutesPlayed", "4");
+    backend.reset();
+    EXPECT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Query(folder.Path() / "analytics.db", "SELECT name, value FROM user_properties"),
+              (std::vector<Row>{{"MinutesPlayed", "4"}}));
+}
+
+TEST_F(SqliteAnalyticsBackendTest, UserPropertiesKeepOneRowWithTheLastValue) {
+    auto backend = Make();
+    backend->SetUserProperty("CurrentCoin", "100");
+    backend->SetUserProperty("CurrentCoin", "250");
+    backend->Flush();
+    backend->SetUserProperty("CurrentCoin", "300");
+    backend->SetUserProperty("GraphicsSettings", "High");
+    backend->Flush();
+    EXPECT_EQ(Query(folder.Path() / "analytics.db",
+                    "SELECT name, value FROM user_properties ORDER BY name"),
+              (std::vector<Row>{{"CurrentCoin", "300"}, {"GraphicsSettings", "High"}}));
+}
+
+TEST_F(SqliteAnalyticsBackendTest, TextsAreStoredVerbatimNotRunAsSql) {
+    auto backend = Make();
+    const std::string hostile = "x'); DROP TABLE events; --";
+    const std::vector<AnalyticsParameter> parameters = {{"Feedback", hostile}};
+    backend->LogEvent(hostile.substr(0, 20), parameters);
+    backend->SetUserProperty("Name", "'; DELETE FROM user_properties; --");
+    ASSERT_TRUE(backend->Flush());
+    auto rows = Events();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1], hostile.substr(0, 20));
+    EXPECT_EQ(rows[0][2], R"({"Feedback":"x'); DROP TABLE events; --"})");
+    EXPECT_EQ(Query(folder.Path() / "analytics.db", "SELECT value FROM user_properties"),
+              (std::vector<Row>{{"'; DELETE FROM user_properties; --"}}));
+}
+
+TEST_F(SqliteAnalyticsBackendTest, EventsSurviveReopeningTheDatabase) {
+    Make()->LogEvent("RunOne", {});
+    Make()->LogEvent("RunTwo", {});
+    auto rows = Events();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], "RunOne");
+    EXPECT_EQ(rows[1][1], "RunTwo");
+}
+
+TEST_F(SqliteAnalyticsBackendTest, AnUnusableDataFolderKeepsRecordsWaitingAndLogsOnce) {
+    TestSupport::CapturedLog log;
+    // A plain file where the folder should be: nothing can be created in it.
+    const auto blocked = folder.Path() / "blocked";
+    std::ofstream(blocked) << "not a folder";
+    SqliteAnalyticsBackend::Options options;
+    options.MaxPendingRecords = 3;
+    SqliteAnalyticsBackend backend(blocked, options);
+    backend.SetAnalyticsCollectionEnabled(true);
+    EXPECT_FALSE(backend.IsOpen());
+    for (int i = 0; i < 5; ++i)
+        backend.LogEvent("E" + std::to_string(i), {});
+    EXPECT_FALSE(backend.Flush());
+    EXPECT_FALSE(backend.Flush());
+    EXPECT_EQ(backend.PendingCount(), 3u);
+    EXPECT_EQ(backend.DroppedPendingCount(), 2u);
+    // One line each for the open failure, the first drop and the write
+    // failure: retries and further records add none.
+    EXPECT_EQ(log.Sink->Count(Tarn::Shared::LogSeverity::Error), 3u);
+    EXPECT_EQ(log.Sink->Count("dropping the oldest"), 1u);
+}
+
+TEST_F(SqliteAnalyticsBackendTest, FatalCrashReportingInstallsTheCrashReporterForItsFolder) {
+    {
+        auto backend = Make();
+        backend->SetCrashCollectionEnabled(true);
+        EXPECT_FALSE(Sdk::CrashReporter::IsEnabled());
+        backend->SetReportUncaughtExceptionsAsFatal(true);
+        EXPECT_TRUE(Sdk::CrashReporter::IsEnabled());
+        EXPECT_EQ(Sdk::CrashReporter::Folder(), folder.Path());
+    }
+    EXPECT_FALSE(Sdk::CrashReporter::IsEnabled());
+}
+
+}  // namespace
