@@ -396,13 +396,14 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
         m.Color = g.Asphalt;
         m.CastsShadow = false;
         push(model, m, kStyleGround, g.LotHalfWidth, g.LotHalfDepth);
-        groundBatch.push_back({MeshId::Plane, 0, 1});
+        groundBatch.push_back({MeshId::Plane, 0, 1, false});
     }
     auto addRuns = [&](const std::vector<Keyed>& list, std::vector<Batch>& batches) {
         for (const Keyed& k : list) {
+            bool zone = k.Item->Material.Style == MaterialStyle::ParkingZone;
             if (batches.empty() || batches.back().Mesh != k.Item->Mesh ||
-                batches.back().First + batches.back().Count != _instances.size())
-                batches.push_back({k.Item->Mesh, _instances.size(), 0});
+                batches.back().Zone != zone)
+                batches.push_back({k.Item->Mesh, _instances.size(), 0, zone});
             push(k.Item->Model, k.Item->Material, styleOf(k.Item->Material.Style), 0, 0);
             ++batches.back().Count;
         }
@@ -501,11 +502,24 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
         SetInt(_meshProgram, "uShadowPass", 0);
     }
 
-    // Transparent shapes, far to near, seen from both sides, not writing depth.
-    glDepthFunc(GL_LESS);
+    // Transparent shapes, far to near, not writing depth. A translucent solid
+    // shows its front faces only; a parking zone is open and seen from inside
+    // too, and its floor lies on the ground, so it is pulled towards the camera.
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    for (const Batch& batch : transparentBatches) {
+        if (batch.Zone) {
+            glDisable(GL_CULL_FACE);
+            glPolygonOffset(-1.0f, -4.0f);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glPolygonOffset(0.0f, 0.0f);
+        }
+        DrawBatches({batch}, _stats.TransparentBatches);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
-    DrawBatches(transparentBatches, _stats.TransparentBatches);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -42,6 +42,7 @@ private:
     struct Batch {
         MeshId Mesh;
         std::size_t First, Count;
+        bool Zone;  // parking-zone style: two-sided, lying on the ground
     };
 
     void DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection);

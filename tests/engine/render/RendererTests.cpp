@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/render/BoxCarShape.h"
+#include "engine/render/OffscreenGl.h"
+#include "engine/render/ParkingLotMarkings.h"
+#include "engine/render/Renderer.h"
+#include "foundation/errors/Exceptions.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr int W = 160, H = 90;
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_GL(gl);
+        renderer = std::make_unique<Renderer>();
+        // Plain conditions: no fog, no ground unless a test wants it, camera
+        // 5 m in front of the origin looking at it.
+        frame.Lighting.FogDensity = 0;
+        frame.Ground.Visible = false;
+        frame.Camera = CameraView::LookAt({0, 0, 5}, {0, 0, 0}, 60);
+        frame.Items = &list;
+    }
+
+    Image Draw() {
+        renderer->Render(frame, W, H);
+        return Renderer::ReadPixels(W, H);
+    }
+
+    TestSupport::OffscreenGl gl{W, H};
+    std::unique_ptr<Renderer> renderer;
+    DrawList list;
+    SceneFrame frame;
+};
+
+Matrix4x4 At(Vector3 p, Vector3 size = Vector3::One()) {
+    return Matrix4x4::TRS(p, Quaternion::Identity(), size);
+}
+
+// Within `tolerance` of the expected channel value.
+::testing::AssertionResult Near(Image::Rgba px, int r, int g, int b, int tolerance = 6) {
+    auto off = [&](int got, int want) { return std::abs(got - want) > tolerance; };
+    if (off(px.r, r) || off(px.g, g) || off(px.b, b))
+        return ::testing::AssertionFailure()
+               << "pixel (" << int(px.r) << ", " << int(px.g) << ", " << int(px.b)
+               << ") is not near (" << r << ", " << g << ", " << b << ")";
+    return ::testing::AssertionSuccess();
+}
+
+int Brightness(Image::Rgba p) {
+    return p.r + p.g + p.b;
+}
+
+TEST_F(RendererTest, UnlitBoxInTheMiddleShowsItsColourAtTheCentrePixel) {
+    list.Add(MeshId::Box, At({0, 0, 0}), Material::Flat(Color::Red()));
+    Image image = Draw();
+    EXPECT_TRUE(Near(image.At(W / 2, H / 2), 255, 0, 0, 2));
+    // The corners are sky, not box.
+    EXPECT_GT(image.At(0, 0).b, image.At(0, 0).r);
+}
+
+TEST_F(RendererTest, LitBoxIsLitFromTheSunAndStaysItsHue) {
+    frame.Lighting.SunDirection = Vector3{0, 0, -1};  // shining straight at the visible face
+    list.Add(MeshId::Box, At({0, 0, 0}), Material::Solid(Color::Red()));
+    Image::Rgba lit = Draw().At(W / 2, H / 2);
+    frame.Lighting.SunDirection = Vector3{0, 0, 1};  // from behind: ambient only
+    Image::Rgba shaded = Draw().At(W / 2, H / 2);
+    EXPECT_GT(lit.r, 200);
+    EXPECT_LT(lit.g, 80);
+    EXPECT_GT(lit.r, shaded.r + 40);
+    EXPECT_GT(shaded.r, shaded.g);
+}
+
+TEST_F(RendererTest, SkyAboveTheHorizonAndGroundBelowIt) {
+    frame.Ground.Visible = true;
+    frame.Camera = CameraView::LookAt({0, 2, 0}, {0, 2, -10}, 60);
+    Image image = Draw();
+    Image::Rgba sky = image.At(W / 2, 2), ground = image.At(W / 2, H - 3);
+    EXPECT_GT(sky.b, sky.r + 20) << "sky should be blue";
+    // Asphalt under the camera: a neutral mid grey.
+    EXPECT_LT(std::abs(ground.r - ground.b), 25);
+    EXPECT_GT(ground.r, 40);
+    EXPECT_LT(ground.r, 160);
+}
+
+TEST_F(RendererTest, GrassLiesBeyondTheLot) {
+    frame.Ground.Visible = true;
+    frame.Ground.LotHalfWidth = 5;
+    frame.Ground.LotHalfDepth = 5;
+    frame.Camera = CameraView::LookAt({0, 30, 0.01f}, {0, 0, 0}, 90);  // straight down
+    Image image = Draw();
+    Image::Rgba centre = image.At(W / 2, H / 2), edge = image.At(2, H / 2);
+    EXPECT_LT(std::abs(centre.r - centre.g), 20) << "asphalt in the middle";
+    EXPECT_GT(edge.g, edge.r + 20) << "grass at the side";
+}
+
+TEST_F(RendererTest, TranslucentShapeBlendsOverWhatIsBehindIt) {
+    // The transparent shape comes first in the list; the renderer still draws it last.
+    list.Add(MeshId::Box, At({0, 0, 1}, {1, 1, 0.1f}), {Color::Red(), 0.5f, MaterialStyle::Unlit});
+    list.Add(MeshId::Box, At({0, 0, 0}, {3, 3, 1}), Material::Flat(Color{0, 0, 1}));
+    EXPECT_TRUE(Near(Draw().At(W / 2, H / 2), 128, 0, 128, 3));
+}
+
+TEST_F(RendererTest, TransparentShapesAreDrawnBackToFront) {
+    list.Add(MeshId::Box, At({0, 0, 2}, {1, 1, 0.1f}), {Color::Red(), 0.5f, MaterialStyle::Unlit});
+    list.Add(MeshId::Box, At({0, 0, 1}, {1, 1, 0.1f}),
+             {Color::Green(), 0.5f, MaterialStyle::Unlit});
+    list.Add(MeshId::Box, At({0, 0, 0}, {3, 3, 1}), Material::Flat(Color{0, 0, 1}));
+    // Near red half over (far green half over blue).
+    EXPECT_TRUE(Near(Draw().At(W / 2, H / 2), 128, 64, 64, 3));
+}
+
+TEST_F(RendererTest, TransparentShapeBehindAnOpaqueOneIsHidden) {
+    list.Add(MeshId::Box, At({0, 0, -2}), {Color::Green(), 0.5f, MaterialStyle::Unlit});
+    list.Add(MeshId::Box, At({0, 0, 0}), Material::Flat(Color::Red()));
+    EXPECT_TRUE(Near(Draw().At(W / 2, H / 2), 255, 0, 0, 2));
+}
+
+TEST_F(RendererTest, ParkingZoneTintsTheGroundAndGlowsAtItsRim) {
+    frame.Ground.Visible = true;
+    frame.Camera = CameraView::LookAt({0, 20, 0.01f}, {0, 0, 0}, 60);  // straight down
+    Image before = Draw();
+    list.Add(MeshId::Box, At({0, 0.75f, 0}, {6, 1.5f, 6}), Material::Zone(Color::Hex(0x20e060)));
+    Image after = Draw();
+    Image::Rgba plain = before.At(W / 2, H / 2), zone = after.At(W / 2, H / 2);
+    EXPECT_GT(zone.g, plain.g + 30) << "the zone floor is green over the asphalt";
+    EXPECT_GT(zone.g, zone.r + 30);
+    // The rim, 2.95 m from the centre, is brighter than the floor inside.
+    float metresPerPixel = 2 * 20 * 0.57735f / H;  // tan(30 deg) * height * 2 over the frame
+    int rimX = W / 2 + static_cast<int>(2.95f / metresPerPixel);
+    EXPECT_GT(Brightness(after.At(rimX, H / 2)), Brightness(zone) + 40);
+}
+
+TEST_F(RendererTest, LitShapesCastShadowsAwayFromTheSun) {
+    frame.Ground.Visible = true;
+    frame.Lighting.SunDirection = Vector3{1, -1, 0}.Normalized();  // shadows fall towards +X
+    frame.Camera = CameraView::LookAt({0, 20, 0.01f}, {0, 0, 0}, 60);
+    list.Add(MeshId::Box, At({0, 1, 0}, {2, 2, 2}), Material::Solid(Color::White()));
+    Image image = Draw();
+    // 1.6 m either side of the box's centre: just beyond its 1 m half width.
+    int offset = static_cast<int>(1.6f / (2 * 20 * 0.57735f / H));
+    Image::Rgba sunSide = image.At(W / 2 - offset, H / 2),
+                shadowSide = image.At(W / 2 + offset, H / 2);
+    EXPECT_LT(Brightness(shadowSide) + 30, Brightness(sunSide));
+}
+
+TEST_F(RendererTest, ShadowsCanBeTurnedOff) {
+    frame.Ground.Visible = true;
+    frame.Lighting.ShadowOpacity = 0;
+    list.Add(MeshId::Box, At({0, 1, 0}), Material::Solid(Color::White()));
+    Draw();
+    EXPECT_EQ(renderer->Stats().ShadowBatches, 0);
+}
+
+// Draw calls stay the same however many equal shapes there are.
+class RendererBatchingTest : public RendererTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RendererBatchingTest, EqualBoxesAreOneInstancedDraw) {
+    frame.Ground.Visible = true;
+    const int n = GetParam();
+    for (int i = 0; i < n; ++i)
+        list.Add(MeshId::Box,
+                 At({static_cast<float>(i % 25) * 2 - 25, 0.5f, -static_cast<float>(i / 25) * 2}),
+                 Material::Solid(Color::Hex(0x3366cc)));
+    Draw();
+    const RenderStats& stats = renderer->Stats();
+    EXPECT_EQ(stats.Instances, n + 1);  // and the ground
+    // Sky, ground, the boxes, their shadows.
+    EXPECT_EQ(stats.DrawCalls, 4);
+    EXPECT_EQ(stats.OpaqueBatches, 2);
+    EXPECT_EQ(stats.ShadowBatches, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RendererBatchingTest, ::testing::Values(1, 10, 500, 2000));
+
+TEST_F(RendererTest, AHeavyLotIsAFewDozenDrawCalls) {
+    frame.Ground.Visible = true;
+    for (int i = 0; i < 500; ++i)
+        list.Add(MeshId::Box, At({static_cast<float>(i % 25), 0.5f, -static_cast<float>(i / 25)}),
+                 Material::Solid(Color::Hex(0x996633)));
+    for (int i = 0; i < 20; ++i)
+        BoxCarShape::Add(list, At({static_cast<float>(i) * 3, 0, 6}), Color::Hex(0xcc3333));
+    ParkingLotMarkings::AddBayRow(list, {-10, 0, 10}, 0, 20);
+    for (int i = 0; i < 5; ++i)
+        list.Add(MeshId::Box, At({static_cast<float>(i) * 3, 0.75f, 12}, {2.5f, 1.5f, 5}),
+                 Material::Zone(Color::Green()));
+    Draw();
+    EXPECT_LE(renderer->Stats().DrawCalls, 12);
+    EXPECT_EQ(renderer->Stats().Instances, static_cast<int>(list.Size()) + 1);
+}
+
+TEST_F(RendererTest, EmptyViewportDrawsNothing) {
+    list.Add(MeshId::Box, At({0, 0, 0}), Material::Flat(Color::Red()));
+    renderer->Render(frame, 0, H);
+    EXPECT_EQ(renderer->Stats().DrawCalls, 0);
+}
+
+TEST_F(RendererTest, PictureOfAFrameIsWrittenAsAPngOfTheFrameSize) {
+    list.Add(MeshId::Box, At({0, 0, 0}), Material::Flat(Color::Red()));
+    Image image = Draw();
+    ASSERT_EQ(image.Width, W);
+    ASSERT_EQ(image.Height, H);
+    auto path = std::filesystem::temp_directory_path() /
+                ("render-test-" + std::to_string(::getpid()) + ".png");
+    image.WritePng(path.string());
+    Image back = Image::ReadFile(path.string());
+    std::filesystem::remove(path);
+    EXPECT_EQ(back.Width, W);
+    EXPECT_EQ(back.Height, H);
+    EXPECT_EQ(back.Pixels, image.Pixels);
+    EXPECT_EQ(back.At(W / 2, H / 2), (Image::Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(RendererTest, PictureRowsRunTopToBottom) {
+    // An unlit box filling the upper half of the view only.
+    frame.Camera = CameraView::LookAt({0, 0, 5}, {0, 0, 0}, 60);
+    list.Add(MeshId::Box, At({0, 5, 0}, {20, 10, 1}), Material::Flat(Color::Red()));
+    Image image = Draw();
+    EXPECT_TRUE(Near(image.At(W / 2, 2), 255, 0, 0, 2));
+    EXPECT_FALSE(Near(image.At(W / 2, H - 3), 255, 0, 0, 2));
+}
+
+}  // namespace
