@@ -38,6 +38,9 @@ public:
     requires(!std::is_void_v<T>) void SetResult(U&& value) { TrySetResult(std::forward<U>(value)); }
     void SetResult() requires std::is_void_v<T> { TrySetResult(); }
     void SetException(std::exception_ptr error) { TrySetException(std::move(error)); }
+    void SetException(std::vector<std::exception_ptr> errors) {
+        TrySetException(std::move(errors));
+    }
     void SetCanceled() { TrySetCanceled(); }
 
 private:

@@ -2,8 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "foundation/logging/ITarnLogger.h"
 #include "foundation/tasks/MainLoopScheduler.h"
 #include "foundation/tasks/Task.h"
 #include "foundation/time/Clock.h"
@@ -38,6 +42,41 @@ std::string FirstErrorMessage(const Tarn::Shared::Task<T>& task) {
         return e.what();
     }
 }
+
+// Records every call, and can be told to raise on the next Log.
+class RecordingLogger final : public Tarn::Shared::ITarnLogger {
+public:
+    struct Entry {
+        Tarn::Shared::LoggingLevel Level;
+        std::string Message;
+        std::string Caller;
+    };
+
+    void Log(Tarn::Shared::LoggingLevel level, std::string_view message,
+             std::string_view caller) override {
+        if (RaiseOnLog)
+            throw std::runtime_error("logger is broken");
+        Entries.push_back({level, std::string(message), std::string(caller)});
+    }
+    void LogColor(Tarn::Shared::LoggingLevel level, std::string_view message, std::string_view,
+                  std::string_view caller) override {
+        Log(level, message, caller);
+    }
+    void LogObject(Tarn::Shared::LoggingLevel level, const nlohmann::ordered_json& obj,
+                   std::string_view caller) override {
+        Log(level, obj.dump(), caller);
+    }
+
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> messages;
+        for (const auto& e : Entries)
+            messages.push_back(e.Message);
+        return messages;
+    }
+
+    std::vector<Entry> Entries;
+    bool RaiseOnLog = false;
+};
 
 // Sets a flag when destroyed: shows that a coroutine frame was freed.
 struct DestroyFlag {
