@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "foundation/time/DateTime.h"
@@ -31,13 +32,14 @@ class ManualClock final : public IClock {
 public:
     explicit ManualClock(DateTime utcNow = DateTime::Utc(2026, 1, 1),
                          std::chrono::minutes localOffset = std::chrono::minutes(0))
-        : _now(utcNow.ToUniversalTime()), _offset(localOffset) {}
+        : _now(ToUtc(utcNow, localOffset)), _offset(localOffset) {}
 
     DateTime UtcNow() const override { return _now; }
     std::chrono::minutes LocalOffset(const DateTime&) const override { return _offset; }
     double MonotonicSeconds() const override { return _monotonic; }
 
-    void Set(DateTime utcNow) { _now = utcNow.ToUniversalTime(); }
+    // A local (or unmarked) time is read in this clock's own zone.
+    void Set(DateTime utcNow) { _now = ToUtc(utcNow, _offset); }
     void SetLocalOffset(std::chrono::minutes offset) { _offset = offset; }
     template <class Rep, class Period>
     void Advance(std::chrono::duration<Rep, Period> by) {
@@ -45,11 +47,21 @@ public:
         _now.Ticks += us;
         _monotonic += std::chrono::duration<double>(us).count();
     }
+    // Rounded to the nearest microsecond: 2.345 s is 2345000 us, not the
+    // 2344999 a truncation of 2.345 * 1e6 would give.
     void AdvanceSeconds(double seconds) {
-        Advance(std::chrono::microseconds(static_cast<long long>(seconds * 1e6)));
+        Advance(std::chrono::microseconds(std::llround(seconds * 1e6)));
     }
 
 private:
+    static DateTime ToUtc(const DateTime& time, std::chrono::minutes offset) {
+        if (time.Kind == DateTimeKind::Utc) {
+            return time;
+        }
+        return DateTime{time.Ticks - std::chrono::duration_cast<std::chrono::microseconds>(offset),
+                        DateTimeKind::Utc};
+    }
+
     DateTime _now;
     std::chrono::minutes _offset;
     double _monotonic = 0.0;
