@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "engine/math/Vector3.h"
 
 namespace Engine {
+
+class Scene;
 
 // Position, rotation and scale of a GameObject, relative to its parent, and
 // the parent/child links. Every GameObject has exactly one, added first; it
@@ -86,6 +89,10 @@ public:
     void SetAsLastSibling();
 
 private:
+    friend class Runtime;
+    // The list that owns an object: its parent's children or its scene's roots.
+    static std::vector<std::unique_ptr<GameObject>>& OwnerList(GameObject* parent, Scene& scene);
+
     Vector3 _localPosition = Vector3::Zero();
     Quaternion _localRotation = Quaternion::Identity();
     Vector3 _localScale = Vector3::One();

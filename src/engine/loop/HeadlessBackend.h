@@ -31,6 +31,7 @@ private:
     double _frameSeconds;
     double _now = 0;
     double _stall = 0;
+    long long _clockMicros = 0;  // how far the manual clock has been moved
 };
 
 }  // namespace Engine

@@ -15,6 +15,7 @@
 #include "engine/app/Event.h"
 #include "engine/app/RandomStream.h"
 #include "engine/app/SystemInfo.h"
+#include "engine/core/Component.h"
 #include "engine/core/ObjectRegistry.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TemplateRegistry.h"
@@ -23,6 +24,8 @@
 #include "engine/loop/IEngineSystem.h"
 #include "engine/loop/IPlatformBackend.h"
 #include "engine/loop/Time.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
 #include "engine/routines/RoutineRunner.h"
 #include "engine/scene/AsyncOperation.h"
 #include "engine/scene/SceneManager.h"
@@ -38,6 +41,7 @@ class Component;
 class GameObject;
 class ISettingsStore;
 class Scene;
+class Transform;
 
 // The engine instance: it owns the scenes (and through them every object),
 // the object registry, time, routines, the task scheduler pass, the engine
@@ -111,6 +115,12 @@ public:
     Scene& PersistentScene() const { return *_persistentScene; }
     // The scene new objects go to: the one being built, else the active one.
     Scene& TargetScene() const { return _buildTarget ? *_buildTarget : *_activeScene; }
+
+    // Objects (the free functions of engine/core/Lifetime.h call these).
+    GameObject& InstantiateTemplate(std::string_view templateName, Vector3 position,
+                                    Quaternion rotation, Transform* parent);
+    void QueueDestroy(Object& object);
+    void MakePersistent(GameObject& object);
 
     // Parts of the instance.
     ObjectRegistry& Registry() { return _registry; }
@@ -194,9 +204,12 @@ private:
     void DeactivateComponent(Component& component);
     void ActivateHierarchy(GameObject& root);
     void DeactivateHierarchy(GameObject& root);
-    void QueueDestroy(Object& object);
     void DestroyNow(GameObject& object);
     void NotifyDestroyHierarchy(GameObject& object);
+    // Frees an object tree without notices (a template build that failed).
+    void FreeNow(GameObject& object);
+    std::vector<ObjectId> CollectLiveComponents() const;
+    void SupersedePendingLoad(int byIndex);
     void NotifyDestroyComponent(Component& component);
     void BeginConstruction();
     void EndConstruction();
@@ -204,7 +217,7 @@ private:
     void RunPendingAwake();
 
     std::unique_ptr<Scene> BuildScene(int buildIndex);
-    void RunBuildStep(Scene& scene, const SceneBuilder& step);
+    void RunBuildStep(Scene& scene, const SceneBuilder& step, std::size_t index);
     void Activate(std::unique_ptr<Scene> scene);
     void UnloadScene(Scene& scene);
 
@@ -229,6 +242,7 @@ private:
     RoutineRunner _routines;
 
     std::vector<SystemEntry> _systems;
+    std::vector<SystemEntry> _pendingSystems;  // added during a frame
     std::uint64_t _systemSequence = 0;
 
     std::map<int, SceneDefinition> _sceneDefinitions;
@@ -244,6 +258,7 @@ private:
     std::vector<ObjectId> _awakeQueue;
     std::vector<ObjectId> _destroyQueue;
     int _constructionDepth = 0;
+    bool _listsDirty = false;
 
     FramePhase _phase = FramePhase::Idle;
     double _lastNow = 0;

@@ -34,6 +34,9 @@ public:
     // pass wait for the next one. `isOwnerAlive` drops routines of gone owners.
     void Advance(const TimeState& time, const std::function<bool(ObjectId)>& isOwnerAlive);
 
+    // Drops every routine (engine shutdown).
+    void Clear();
+
     std::size_t Count() const;
     std::size_t CountFor(ObjectId owner) const;
     bool IsRunning(RoutineHandle handle) const;
