@@ -1,0 +1,558 @@
+#include "engine/render/UiRenderer.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+
+#include "foundation/logging/PlatformLog.h"
+
+namespace Engine {
+
+namespace {
+
+// Unicode blocks the game's texts use (zero-terminated pairs, inclusive).
+const ImWchar kGlyphRanges[] = {
+    0x0020, 0x00FF,  // Basic Latin, Latin-1 (× ÷ · and accented letters)
+    0x0100, 0x017F,  // Latin Extended-A (Central European and Turkish letters)
+    0x2000, 0x206F,  // General Punctuation (– — … • ‰)
+    0x2070, 0x209F,  // super- and subscripts
+    0x20A0, 0x20CF,  // currency (€ ₺ ₽)
+    0x2100, 0x214F,  // letterlike (™ №)
+    0x2190, 0x21FF,  // arrows (→ ↑)
+    0x2200, 0x22FF,  // mathematical operators (− ≤ ≥ ∞)
+    0x2300, 0x23FF,  // technical (⌊ ⌋ ⌈ ⌉)
+    0x25A0, 0x25FF,  // geometric shapes (■ ▲ ●)
+    0x2600, 0x26FF,  // symbols (★ ☆)
+    0x2700, 0x27BF,  // dingbats (✓ ✗)
+    0,
+};
+
+// Baked pixel sizes; text is drawn from the nearest one at or above its size.
+constexpr float kBakedSizes[] = {26.0f, 64.0f};
+constexpr std::size_t kSizeCount = 2;
+
+}  // namespace
+
+struct UiRenderer::Fonts {
+    ImFont* Regular[kSizeCount] = {};
+    ImFont* Bold[kSizeCount] = {};
+};
+
+UiRenderer::UiRenderer(std::string fontFolder) : _fonts(std::make_unique<Fonts>()) {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    _context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(_context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+
+    namespace fs = std::filesystem;
+    const fs::path regular = fs::path(fontFolder) / "DejaVuSans.ttf";
+    const fs::path bold = fs::path(fontFolder) / "DejaVuSans-Bold.ttf";
+    std::error_code ec;
+    if (fs::is_regular_file(regular, ec)) {
+        ImFontConfig config;
+        config.OversampleH = 2;
+        config.OversampleV = 1;
+        for (std::size_t i = 0; i < kSizeCount; ++i) {
+            _fonts->Regular[i] = io.Fonts->AddFontFromFileTTF(regular.c_str(), kBakedSizes[i],
+                                                              &config, kGlyphRanges);
+            _fonts->Bold[i] = fs::is_regular_file(bold, ec)
+                                  ? io.Fonts->AddFontFromFileTTF(bold.c_str(), kBakedSizes[i],
+                                                                 &config, kGlyphRanges)
+                                  : _fonts->Regular[i];
+        }
+        _hasDejaVu = _fonts->Regular[0] != nullptr;
+    }
+    if (!_hasDejaVu) {
+        Tarn::Shared::PlatformLog::Warning("DejaVu Sans not found in '" + fontFolder +
+                                           "'; the UI uses the built-in font");
+        ImFont* fallback = io.Fonts->AddFontDefault();
+        for (std::size_t i = 0; i < kSizeCount; ++i)
+            _fonts->Regular[i] = _fonts->Bold[i] = fallback;
+    }
+    io.Fonts->Build();  // glyph metrics are there from the start (measuring, HasGlyph)
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    RegisterBuiltInSprites();
+    ImGui::SetCurrentContext(previous);
+}
+
+UiRenderer::~UiRenderer() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(_context);
+    if (_inFrame)
+        ImGui::EndFrame();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(_context);
+    ImGui::SetCurrentContext(previous == _context ? nullptr : previous);
+}
+
+void UiRenderer::BeginFrame(int width, int height, float deltaSeconds) {
+    ImGui::SetCurrentContext(_context);
+    if (_inFrame)
+        ImGui::EndFrame();  // the last frame was never drawn: drop it
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize =
+        ImVec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    io.DeltaTime = std::max(deltaSeconds, 1e-4f);
+    _canvas = CanvasScaler::For(width, height);
+    _opacity.assign(1, 1.0f);
+    _clipDepth = 0;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    _inFrame = true;
+}
+
+void UiRenderer::EndFrame() {
+    assert(_inFrame && "EndFrame without BeginFrame");
+    ImGui::SetCurrentContext(_context);
+    while (_clipDepth > 0)
+        PopClip();
+    ImGui::Render();
+    ImDrawData* data = ImGui::GetDrawData();
+    _drawCalls = 0;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        _drawCalls += data->CmdLists[i]->CmdBuffer.Size;
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+    _inFrame = false;
+}
+
+ImDrawList& UiRenderer::List() const {
+    assert(_inFrame && "UI drawing outside BeginFrame/EndFrame");
+    return *ImGui::GetBackgroundDrawList();
+}
+
+bool UiRenderer::HasGlyph(char32_t codepoint) const {
+    if (codepoint > 0xFFFF)
+        return false;
+    const ImFont* font = _fonts->Regular[0];
+    return font != nullptr && font->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)) != nullptr;
+}
+
+unsigned UiRenderer::Packed(Color color) const {
+    auto byte = [](float v) {
+        return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return IM_COL32(byte(color.r), byte(color.g), byte(color.b), byte(color.a * _opacity.back()));
+}
+
+Vector2 UiRenderer::ToWindow(Vector2 p, const UI::Affine2D& transform) const {
+    return _canvas.ToWindow(transform.Apply(p));
+}
+
+ImFont* UiRenderer::FontFor(float pixelSize, bool bold) const {
+    ImFont* const* set = bold ? _fonts->Bold : _fonts->Regular;
+    for (std::size_t i = 0; i < kSizeCount; ++i)
+        if (pixelSize <= kBakedSizes[i] * 1.05f)
+            return set[i];
+    return set[kSizeCount - 1];
+}
+
+void UiRenderer::PushOpacity(float opacity) {
+    _opacity.push_back(_opacity.back() * std::clamp(opacity, 0.0f, 1.0f));
+}
+
+void UiRenderer::PopOpacity() {
+    assert(_opacity.size() > 1 && "PopOpacity without PushOpacity");
+    if (_opacity.size() > 1)
+        _opacity.pop_back();
+}
+
+void UiRenderer::PushClip(const Rect& rect) {
+    Vector2 a = _canvas.ToWindow({rect.x, rect.y});
+    Vector2 b = _canvas.ToWindow({rect.x + rect.width, rect.y + rect.height});
+    List().PushClipRect(ImVec2(a.x, a.y), ImVec2(b.x, b.y), true);
+    ++_clipDepth;
+}
+
+void UiRenderer::PopClip() {
+    assert(_clipDepth > 0 && "PopClip without PushClip");
+    if (_clipDepth == 0)
+        return;
+    List().PopClipRect();
+    --_clipDepth;
+}
+
+namespace {
+
+bool AxisAligned(const UI::Affine2D& t) {
+    return std::fabs(t.b) < 1e-6f && std::fabs(t.c) < 1e-6f && t.a > 0 && t.d > 0;
+}
+
+}  // namespace
+
+void UiRenderer::FillRect(const Rect& rect, Color color, float cornerRadius,
+                          const UI::Affine2D& transform) {
+    if (color.a * _opacity.back() <= 0 || rect.width <= 0 || rect.height <= 0)
+        return;
+    if (AxisAligned(transform)) {
+        Vector2 a = ToWindow({rect.x, rect.y}, transform);
+        Vector2 b = ToWindow({rect.x + rect.width, rect.y + rect.height}, transform);
+        float radius = std::min(cornerRadius * _canvas.Scale * std::sqrt(transform.a * transform.d),
+                                std::min(b.x - a.x, b.y - a.y) * 0.5f);
+        List().AddRectFilled(ImVec2(a.x, a.y), ImVec2(b.x, b.y), Packed(color),
+                             std::max(radius, 0.0f));
+        return;
+    }
+    FillPolygon({{rect.x, rect.y},
+                 {rect.x + rect.width, rect.y},
+                 {rect.x + rect.width, rect.y + rect.height},
+                 {rect.x, rect.y + rect.height}},
+                color, transform);
+}
+
+void UiRenderer::StrokeRect(const Rect& rect, Color color, float thickness, float cornerRadius,
+                            const UI::Affine2D& transform) {
+    if (color.a * _opacity.back() <= 0)
+        return;
+    float scale = _canvas.Scale * std::sqrt(std::fabs(transform.Determinant()));
+    if (AxisAligned(transform)) {
+        Vector2 a = ToWindow({rect.x, rect.y}, transform);
+        Vector2 b = ToWindow({rect.x + rect.width, rect.y + rect.height}, transform);
+        List().AddRect(ImVec2(a.x, a.y), ImVec2(b.x, b.y), Packed(color), cornerRadius * scale, 0,
+                       std::max(thickness * scale, 1.0f));
+        return;
+    }
+    Vector2 corners[4] = {{rect.x, rect.y},
+                          {rect.x + rect.width, rect.y},
+                          {rect.x + rect.width, rect.y + rect.height},
+                          {rect.x, rect.y + rect.height}};
+    ImVec2 points[4];
+    for (int i = 0; i < 4; ++i) {
+        Vector2 p = ToWindow(corners[i], transform);
+        points[i] = ImVec2(p.x, p.y);
+    }
+    List().AddPolyline(points, 4, Packed(color), ImDrawFlags_Closed,
+                       std::max(thickness * scale, 1.0f));
+}
+
+void UiRenderer::FillImage(const Rect& rect, Color color, FillMethod method, float amount,
+                           float cornerRadius, const UI::Affine2D& transform) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount <= 0)
+        return;
+    if (amount >= 1) {
+        FillRect(rect, color, cornerRadius, transform);
+        return;
+    }
+    if (method == FillMethod::Horizontal || method == FillMethod::Vertical) {
+        Rect part = rect;
+        if (method == FillMethod::Horizontal) {
+            part.width = rect.width * amount;
+        } else {
+            part.height = rect.height * amount;
+            part.y = rect.y + rect.height - part.height;
+        }
+        if (cornerRadius > 0 && AxisAligned(transform)) {
+            // Keep the full shape's rounded ends: draw it whole, clipped to the filled part.
+            Vector2 a = ToWindow({part.x, part.y}, transform);
+            Vector2 b = ToWindow({part.x + part.width, part.y + part.height}, transform);
+            List().PushClipRect(ImVec2(a.x, a.y), ImVec2(b.x, b.y), true);
+            FillRect(rect, color, cornerRadius, transform);
+            List().PopClipRect();
+        } else {
+            FillRect(part, color, 0, transform);
+        }
+        return;
+    }
+    // Radial: a fan from the centre, clockwise from the top, reaching the
+    // rectangle's edge. Drawn without anti-aliased seams between the slices.
+    Vector2 centre{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+    auto edgePoint = [&](float angle) {
+        // Direction on screen (+Y down): 0 is up, growing clockwise.
+        Vector2 d{std::sin(angle), -std::cos(angle)};
+        float sx = std::fabs(d.x) > 1e-6f ? rect.width * 0.5f / std::fabs(d.x) : FLT_MAX;
+        float sy = std::fabs(d.y) > 1e-6f ? rect.height * 0.5f / std::fabs(d.y) : FLT_MAX;
+        return centre + d * std::min(sx, sy);
+    };
+    const int segments = std::max(2, static_cast<int>(std::ceil(amount * 64)));
+    const float total = amount * 6.2831853f;
+    ImDrawList& list = List();
+    ImDrawListFlags flags = list.Flags;
+    list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    unsigned packed = Packed(color);
+    Vector2 c = ToWindow(centre, transform);
+    Vector2 prev = ToWindow(edgePoint(0), transform);
+    // Corners of the rectangle are reached by splitting slices at each of them.
+    for (int i = 1; i <= segments; ++i) {
+        Vector2 next = ToWindow(edgePoint(total * static_cast<float>(i) / segments), transform);
+        list.AddTriangleFilled(ImVec2(c.x, c.y), ImVec2(prev.x, prev.y), ImVec2(next.x, next.y),
+                               packed);
+        prev = next;
+    }
+    list.Flags = flags;
+}
+
+void UiRenderer::FillCircle(Vector2 centre, float radius, Color color,
+                            const UI::Affine2D& transform) {
+    if (color.a * _opacity.back() <= 0 || radius <= 0)
+        return;
+    Vector2 c = ToWindow(centre, transform);
+    float r = radius * _canvas.Scale * std::sqrt(std::fabs(transform.Determinant()));
+    List().AddCircleFilled(ImVec2(c.x, c.y), r, Packed(color), 0);
+}
+
+void UiRenderer::StrokeCircle(Vector2 centre, float radius, Color color, float thickness,
+                              const UI::Affine2D& transform) {
+    if (color.a * _opacity.back() <= 0 || radius <= 0)
+        return;
+    float scale = _canvas.Scale * std::sqrt(std::fabs(transform.Determinant()));
+    Vector2 c = ToWindow(centre, transform);
+    List().AddCircle(ImVec2(c.x, c.y), radius * scale, Packed(color), 0,
+                     std::max(thickness * scale, 1.0f));
+}
+
+void UiRenderer::Line(Vector2 from, Vector2 to, Color color, float thickness,
+                      const UI::Affine2D& transform) {
+    if (color.a * _opacity.back() <= 0)
+        return;
+    float scale = _canvas.Scale * std::sqrt(std::fabs(transform.Determinant()));
+    Vector2 a = ToWindow(from, transform), b = ToWindow(to, transform);
+    List().AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), Packed(color),
+                   std::max(thickness * scale, 1.0f));
+}
+
+void UiRenderer::FillPolygon(const std::vector<Vector2>& points, Color color,
+                             const UI::Affine2D& transform) {
+    if (points.size() < 3 || color.a * _opacity.back() <= 0)
+        return;
+    std::vector<ImVec2> window;
+    window.reserve(points.size());
+    for (Vector2 p : points) {
+        Vector2 w = ToWindow(p, transform);
+        window.emplace_back(w.x, w.y);
+    }
+    // Anti-aliased filling wants clockwise corners on screen.
+    float area = 0;
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        const ImVec2& a = window[i];
+        const ImVec2& b = window[(i + 1) % window.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (area < 0)
+        std::reverse(window.begin(), window.end());
+    List().AddConvexPolyFilled(window.data(), static_cast<int>(window.size()), Packed(color));
+}
+
+Vector2 UiRenderer::MeasureText(std::string_view text, float size, bool bold,
+                                float maxWidth) const {
+    ImFont* font = FontFor(size, bold);
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    ImVec2 s = font->CalcTextSizeA(size, FLT_MAX, maxWidth > 0 ? maxWidth : 0.0f, begin, end);
+    return {s.x, s.y};
+}
+
+void UiRenderer::Text(const Rect& rect, std::string_view text, const TextStyle& style,
+                      const UI::Affine2D& transform) {
+    if (text.empty() || style.Size <= 0 || style.Color.a * _opacity.back() <= 0)
+        return;
+    // Text follows the widget's position and scale; it stays upright.
+    Vector2 corners[4] = {ToWindow({rect.x, rect.y}, transform),
+                          ToWindow({rect.x + rect.width, rect.y}, transform),
+                          ToWindow({rect.x + rect.width, rect.y + rect.height}, transform),
+                          ToWindow({rect.x, rect.y + rect.height}, transform)};
+    Vector2 lo = corners[0], hi = corners[0];
+    for (Vector2 p : corners) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    const float pixelSize =
+        style.Size * _canvas.Scale * std::sqrt(std::fabs(transform.Determinant()));
+    if (pixelSize < 1)
+        return;
+    ImFont* font = FontFor(pixelSize, style.Bold);
+    const float width = hi.x - lo.x;
+    const float scale = pixelSize / font->FontSize;
+
+    struct LineSpan {
+        const char* Begin;
+        const char* End;
+        float Width;
+    };
+    std::vector<LineSpan> lines;
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end) {
+        const char* lineEnd = nullptr;
+        if (style.Wrap && width > 0) {
+            lineEnd = font->CalcWordWrapPositionA(scale, s, end, width);
+            if (lineEnd == s)  // a word wider than the box: take at least one character
+                ++lineEnd;
+        }
+        const char* newline = std::find(s, end, '\n');
+        if (lineEnd == nullptr || newline < lineEnd)
+            lineEnd = newline;
+        const char* trimmed = lineEnd;
+        while (trimmed > s && (trimmed[-1] == ' ' || trimmed[-1] == '\r'))
+            --trimmed;
+        float w = font->CalcTextSizeA(pixelSize, FLT_MAX, 0, s, trimmed).x;
+        lines.push_back({s, trimmed, w});
+        s = lineEnd;
+        if (s < end && *s == '\n')
+            ++s;
+        else
+            while (s < end && *s == ' ')
+                ++s;
+    }
+    const float lineHeight = pixelSize;
+    const float total = lineHeight * static_cast<float>(lines.size());
+    float y = lo.y;
+    if (style.AlignV == TextAlignV::Middle)
+        y = (lo.y + hi.y - total) * 0.5f;
+    else if (style.AlignV == TextAlignV::Bottom)
+        y = hi.y - total;
+    const unsigned color = Packed(style.Color);
+    for (const LineSpan& line : lines) {
+        float x = lo.x;
+        if (style.AlignH == TextAlignH::Center)
+            x = (lo.x + hi.x - line.Width) * 0.5f;
+        else if (style.AlignH == TextAlignH::Right)
+            x = hi.x - line.Width;
+        List().AddText(font, pixelSize, ImVec2(std::round(x), std::round(y)), color, line.Begin,
+                       line.End);
+        y += lineHeight;
+    }
+}
+
+void UiRenderer::DrawSprite(std::string_view name, const Rect& rect, Color tint,
+                            const UI::Affine2D& transform) {
+    auto it = _sprites.find(name);
+    if (it == _sprites.end()) {
+        FillRect(rect, tint, 0, transform);
+        return;
+    }
+    it->second(*this, rect, tint, transform);
+}
+
+void UiRenderer::RegisterSprite(std::string name, SpritePainter painter) {
+    _sprites[std::move(name)] = std::move(painter);
+}
+
+bool UiRenderer::HasSprite(std::string_view name) const {
+    return _sprites.find(name) != _sprites.end();
+}
+
+void UiRenderer::RegisterBuiltInSprites() {
+    using T = const UI::Affine2D&;
+    auto centreOf = [](const Rect& r) {
+        return Vector2{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    };
+    auto radiusOf = [](const Rect& r) { return std::min(r.width, r.height) * 0.5f; };
+    auto dark = [](Color c) { return Color{c.r * 0.25f, c.g * 0.2f, c.b * 0.15f, c.a}; };
+
+    RegisterSprite("Circle", [=](UiRenderer& ui, const Rect& r, Color tint, T t) {
+        ui.FillCircle(centreOf(r), radiusOf(r), tint, t);
+    });
+    RegisterSprite("RoundedRect", [=](UiRenderer& ui, const Rect& r, Color tint, T t) {
+        ui.FillRect(r, tint, std::min(r.width, r.height) * 0.25f, t);
+    });
+    auto face = [=](bool happy) {
+        return [=](UiRenderer& ui, const Rect& r, Color tint, T t) {
+            Vector2 c = centreOf(r);
+            float R = radiusOf(r);
+            Color ink = dark(tint);
+            ui.FillCircle(c, R, tint, t);
+            ui.StrokeCircle(c, R * 0.96f, ink, R * 0.06f, t);
+            ui.FillCircle(c + Vector2{-R * 0.35f, -R * 0.25f}, R * 0.12f, ink, t);
+            ui.FillCircle(c + Vector2{R * 0.35f, -R * 0.25f}, R * 0.12f, ink, t);
+            // Mouth: an arc below the centre (a smile) or above a lower centre (a frown).
+            const int n = 12;
+            Vector2 prev;
+            for (int i = 0; i <= n; ++i) {
+                float a = 0.6f + 1.94f * static_cast<float>(i) / n;  // radians, about 35..145 deg
+                Vector2 p = happy ? c + Vector2{std::cos(a), std::sin(a)} * (R * 0.55f)
+                                  : c + Vector2{std::cos(a), -std::sin(a)} * (R * 0.45f) +
+                                        Vector2{0, R * 0.7f};
+                if (i > 0)
+                    ui.Line(prev, p, ink, R * 0.09f, t);
+                prev = p;
+            }
+        };
+    };
+    RegisterSprite("Face", face(true));
+    RegisterSprite("SadFace", face(false));
+    RegisterSprite("Flag", [](UiRenderer& ui, const Rect& r, Color tint, T t) {
+        // A chequered flag on a pole.
+        float pole = r.width * 0.08f;
+        ui.FillRect({r.x, r.y, pole, r.height}, Color::Hex(0x6b6b6b, tint.a), 0, t);
+        Rect cloth{r.x + pole, r.y, r.width - pole, r.height * 0.62f};
+        const int cols = 5, rows = 3;
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < cols; ++x) {
+                Rect cell{cloth.x + cloth.width * x / cols, cloth.y + cloth.height * y / rows,
+                          cloth.width / cols, cloth.height / rows};
+                ui.FillRect(cell, (x + y) % 2 == 0 ? tint : Color{1, 1, 1, tint.a}, 0, t);
+            }
+    });
+    auto fan = [](UiRenderer& ui, const std::vector<Vector2>& ring, Vector2 c, Color tint, T t) {
+        for (std::size_t i = 0; i < ring.size(); ++i)
+            ui.FillPolygon({c, ring[i], ring[(i + 1) % ring.size()]}, tint, t);
+    };
+    RegisterSprite("Star", [=](UiRenderer& ui, const Rect& r, Color tint, T t) {
+        Vector2 c = centreOf(r);
+        float R = radiusOf(r);
+        std::vector<Vector2> ring;
+        for (int i = 0; i < 10; ++i) {
+            float a = 3.14159265f * static_cast<float>(i) / 5.0f;
+            float rr = i % 2 == 0 ? R : R * 0.42f;
+            ring.push_back(c + Vector2{std::sin(a), -std::cos(a)} * rr);
+        }
+        fan(ui, ring, c, tint, t);
+    });
+    RegisterSprite("Coin", [=](UiRenderer& ui, const Rect& r, Color tint, T t) {
+        Vector2 c = centreOf(r);
+        float R = radiusOf(r);
+        ui.FillCircle(c, R, Color{tint.r * 0.8f, tint.g * 0.65f, tint.b * 0.3f, tint.a}, t);
+        ui.FillCircle(c, R * 0.8f, tint, t);
+        ui.StrokeCircle(c, R * 0.62f, Color{1, 1, 1, tint.a * 0.6f}, R * 0.07f, t);
+    });
+    RegisterSprite("Arrow", [](UiRenderer& ui, const Rect& r, Color tint, T t) {
+        float mid = r.y + r.height * 0.5f, head = r.x + r.width * 0.55f;
+        ui.FillRect({r.x, mid - r.height * 0.16f, head - r.x + 1, r.height * 0.32f}, tint, 0, t);
+        ui.FillPolygon({{head, r.y}, {r.x + r.width, mid}, {head, r.y + r.height}}, tint, t);
+    });
+    RegisterSprite("Check", [](UiRenderer& ui, const Rect& r, Color tint, T t) {
+        float w = std::min(r.width, r.height) * 0.14f;
+        Vector2 a{r.x + r.width * 0.12f, r.y + r.height * 0.55f};
+        Vector2 b{r.x + r.width * 0.4f, r.y + r.height * 0.82f};
+        Vector2 c{r.x + r.width * 0.9f, r.y + r.height * 0.2f};
+        ui.Line(a, b, tint, w, t);
+        ui.Line(b, c, tint, w, t);
+    });
+    RegisterSprite("Cross", [](UiRenderer& ui, const Rect& r, Color tint, T t) {
+        float w = std::min(r.width, r.height) * 0.14f;
+        float i = std::min(r.width, r.height) * 0.15f;
+        ui.Line({r.x + i, r.y + i}, {r.x + r.width - i, r.y + r.height - i}, tint, w, t);
+        ui.Line({r.x + r.width - i, r.y + i}, {r.x + i, r.y + r.height - i}, tint, w, t);
+    });
+    RegisterSprite("Lock", [](UiRenderer& ui, const Rect& r, Color tint, T t) {
+        Rect body{r.x + r.width * 0.15f, r.y + r.height * 0.45f, r.width * 0.7f, r.height * 0.55f};
+        float R = r.width * 0.25f;
+        Vector2 c{r.x + r.width * 0.5f, body.y};
+        const int n = 10;
+        Vector2 prev = c + Vector2{-R, 0};
+        for (int i = 1; i <= n; ++i) {
+            float a = 3.14159265f * static_cast<float>(i) / n;
+            Vector2 p = c + Vector2{-std::cos(a), -std::sin(a) * 1.2f} * R;
+            ui.Line(prev, p, tint, r.width * 0.1f, t);
+            prev = p;
+        }
+        ui.FillRect(body, tint, r.width * 0.08f, t);
+    });
+    RegisterSprite("Bolt", [](UiRenderer& ui, const Rect& r, Color tint, T t) {
+        auto at = [&](float x, float y) { return Vector2{r.x + r.width * x, r.y + r.height * y}; };
+        ui.FillPolygon({at(0.55f, 0.0f), at(0.2f, 0.58f), at(0.5f, 0.58f), at(0.62f, 0.42f)}, tint,
+                       t);
+        ui.FillPolygon({at(0.45f, 1.0f), at(0.8f, 0.42f), at(0.5f, 0.42f), at(0.38f, 0.58f)}, tint,
+                       t);
+    });
+}
+
+}  // namespace Engine

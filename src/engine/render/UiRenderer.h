@@ -1,0 +1,132 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/CanvasScaler.h"
+#include "engine/ui/Affine2D.h"
+
+struct ImGuiContext;
+struct ImDrawList;
+struct ImFont;
+
+namespace Engine {
+
+enum class TextAlignH { Left, Center, Right };
+enum class TextAlignV { Top, Middle, Bottom };
+
+// How an image is cut by its fill amount.
+enum class FillMethod {
+    Horizontal,  // from the left edge
+    Vertical,    // from the bottom edge
+    Radial360,   // clockwise from the top
+};
+
+struct TextStyle {
+    float Size = 36.0f;  // canvas units (the height of a line)
+    Engine::Color Color = Engine::Color::White();
+    TextAlignH AlignH = TextAlignH::Center;
+    TextAlignV AlignV = TextAlignV::Middle;
+    bool Bold = false;
+    bool Wrap = true;  // break lines at the rectangle's width
+};
+
+// Draws the 2D layer (the UI widgets) over the 3D frame with Dear ImGui's draw
+// lists. Everything is given in reference-canvas units (1920 x 1080, +Y down)
+// and scaled to the window by a CanvasScaler; an optional transform maps the
+// given coordinates into the canvas (for scaled and turned widgets). ImGui only
+// draws here: input is hit-tested by the engine's own UI.
+//
+// Needs a current GL context for its whole life. Text is DejaVu Sans (regular
+// and bold) with the glyphs of Western and Central European languages plus
+// common punctuation, arrows, maths, currency and shape symbols.
+class UiRenderer {
+public:
+    static constexpr const char* DefaultFontFolder = "/usr/share/fonts/truetype/dejavu";
+
+    // Missing font files are logged as a warning and ImGui's built-in font is used.
+    explicit UiRenderer(std::string fontFolder = DefaultFontFolder);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Starts the 2D layer of a frame for a window (framebuffer) of this size.
+    void BeginFrame(int width, int height, float deltaSeconds = 1.0f / 60.0f);
+    // Draws everything queued since BeginFrame into the bound framebuffer.
+    void EndFrame();
+
+    const CanvasScaler& Canvas() const { return _canvas; }
+    // GPU draw calls of the last EndFrame.
+    int DrawCalls() const { return _drawCalls; }
+    // Whether the DejaVu fonts were loaded (false: the built-in fallback).
+    bool HasDejaVu() const { return _hasDejaVu; }
+    // Whether `codepoint` has a glyph in the loaded font.
+    bool HasGlyph(char32_t codepoint) const;
+
+    // Opacity of a canvas group: everything drawn until the matching pop is
+    // multiplied by it (nested groups multiply).
+    void PushOpacity(float opacity);
+    void PopOpacity();
+    float Opacity() const { return _opacity.back(); }
+    // Only the part inside `rect` (canvas units) is drawn until the matching pop.
+    void PushClip(const Rect& rect);
+    void PopClip();
+
+    // Shapes. `transform` maps the given coordinates into canvas units.
+    void FillRect(const Rect& rect, Color color, float cornerRadius = 0,
+                  const UI::Affine2D& transform = {});
+    void StrokeRect(const Rect& rect, Color color, float thickness, float cornerRadius = 0,
+                    const UI::Affine2D& transform = {});
+    // An image cut by its fill amount (0 to 1).
+    void FillImage(const Rect& rect, Color color, FillMethod method, float amount,
+                   float cornerRadius = 0, const UI::Affine2D& transform = {});
+    void FillCircle(Vector2 centre, float radius, Color color, const UI::Affine2D& transform = {});
+    void StrokeCircle(Vector2 centre, float radius, Color color, float thickness,
+                      const UI::Affine2D& transform = {});
+    void Line(Vector2 from, Vector2 to, Color color, float thickness,
+              const UI::Affine2D& transform = {});
+    // A convex polygon, corners in order.
+    void FillPolygon(const std::vector<Vector2>& points, Color color,
+                     const UI::Affine2D& transform = {});
+    void Text(const Rect& rect, std::string_view text, const TextStyle& style,
+              const UI::Affine2D& transform = {});
+    // Size of `text` in canvas units at `size` (unwrapped when maxWidth <= 0).
+    Vector2 MeasureText(std::string_view text, float size, bool bold = false,
+                        float maxWidth = 0) const;
+
+    // Procedural sprites by name ("Circle", "Face", "Flag", ...), drawn into a
+    // rectangle with a tint. Unknown names draw a plain rectangle.
+    using SpritePainter =
+        std::function<void(UiRenderer&, const Rect&, Color tint, const UI::Affine2D& transform)>;
+    void DrawSprite(std::string_view name, const Rect& rect, Color tint,
+                    const UI::Affine2D& transform = {});
+    void RegisterSprite(std::string name, SpritePainter painter);
+    bool HasSprite(std::string_view name) const;
+
+private:
+    struct Fonts;
+    ImDrawList& List() const;
+    unsigned Packed(Color color) const;
+    Vector2 ToWindow(Vector2 p, const UI::Affine2D& transform) const;
+    ImFont* FontFor(float pixelSize, bool bold) const;
+    void RegisterBuiltInSprites();
+
+    ImGuiContext* _context = nullptr;
+    std::unique_ptr<Fonts> _fonts;
+    bool _hasDejaVu = false;
+    bool _inFrame = false;
+    CanvasScaler _canvas;
+    std::vector<float> _opacity{1.0f};
+    int _clipDepth = 0;
+    int _drawCalls = 0;
+    std::map<std::string, SpritePainter, std::less<>> _sprites;
+};
+
+}  // namespace Engine

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/render/Gl.h"
+#include "engine/render/OffscreenGl.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiRenderer.h"
+
+using namespace Engine;
+
+namespace {
+
+TEST(CanvasScalerTest, FitsTheReferenceCanvasAndCentresIt) {
+    struct Case {
+        int W, H;
+        float Scale, OffsetX, OffsetY;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1.0f, 0, 0},        // same shape
+        {1280, 720, 2.0f / 3.0f, 0, 0},  // same shape, smaller
+        {1920, 1440, 1.0f, 0, 180},      // taller: bars above and below
+        {2560, 1080, 1.0f, 320, 0},      // wider: bars at the sides
+    };
+    for (const Case& c : cases) {
+        CanvasScaler s = CanvasScaler::For(c.W, c.H);
+        EXPECT_FLOAT_EQ(s.Scale, c.Scale) << c.W << "x" << c.H;
+        EXPECT_FLOAT_EQ(s.Offset.x, c.OffsetX) << c.W << "x" << c.H;
+        EXPECT_FLOAT_EQ(s.Offset.y, c.OffsetY) << c.W << "x" << c.H;
+        Vector2 back = s.ToCanvas(s.ToWindow({960, 540}));
+        EXPECT_NEAR(back.x, 960, 1e-3f);
+        EXPECT_NEAR(back.y, 540, 1e-3f);
+    }
+}
+
+// A 4:3 window: the canvas is 320 x 180 pixels with 30-pixel bars above and below.
+constexpr int W = 320, H = 240;
+
+class UiRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_GL(gl);
+        ui = std::make_unique<UiRenderer>();
+    }
+
+    // Clears to `background`, runs `draw` in one UI frame and reads the frame back.
+    template <class F>
+    Image Draw(F&& draw, Color background = Color::Black()) {
+        ClearTo(background);
+        ui->BeginFrame(W, H);
+        draw(*ui);
+        ui->EndFrame();
+        return Renderer::ReadPixels(W, H);
+    }
+    static void ClearTo(Color c) {
+        glViewport(0, 0, W, H);
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    // Window pixel of a canvas point.
+    static int Px(float canvasX) { return static_cast<int>(canvasX / 6.0f); }
+    static int Py(float canvasY) { return 30 + static_cast<int>(canvasY / 6.0f); }
+
+    TestSupport::OffscreenGl gl{W, H};
+    std::unique_ptr<UiRenderer> ui;
+};
+
+bool IsColour(Image::Rgba p, int r, int g, int b, int tolerance = 4) {
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+           std::abs(p.b - b) <= tolerance;
+}
+
+TEST_F(UiRendererTest, PanelLandsOnTheLetterboxedCanvas) {
+    Image image = Draw([](UiRenderer& u) {
+        u.FillRect({0, 0, 960, 540}, Color::Red());  // the canvas's top-left quarter
+    });
+    EXPECT_TRUE(IsColour(image.At(Px(480), Py(270)), 255, 0, 0));
+    EXPECT_TRUE(IsColour(image.At(Px(480), 10), 0, 0, 0)) << "the bar above the canvas stays clear";
+    EXPECT_TRUE(IsColour(image.At(Px(1440), Py(270)), 0, 0, 0)) << "right of the panel";
+    EXPECT_TRUE(IsColour(image.At(Px(480), Py(810)), 0, 0, 0)) << "below the panel";
+}
+
+TEST_F(UiRendererTest, CanvasGroupOpacityMultipliesAndNests) {
+    Image image = Draw(
+        [](UiRenderer& u) {
+            u.PushOpacity(0.5f);
+            u.FillRect({0, 0, 960, 1080}, Color::Red());
+            u.PushOpacity(0.5f);
+            u.FillRect({960, 0, 960, 1080}, Color::Red());
+            u.PopOpacity();
+            u.PopOpacity();
+            EXPECT_FLOAT_EQ(u.Opacity(), 1.0f);
+        },
+        Color{0, 0, 1});
+    EXPECT_TRUE(IsColour(image.At(Px(480), Py(540)), 128, 0, 127, 3));
+    EXPECT_TRUE(IsColour(image.At(Px(1440), Py(540)), 64, 0, 191, 3));
+}
+
+TEST_F(UiRendererTest, ZeroOpacityDrawsNothing) {
+    Image image = Draw([](UiRenderer& u) {
+        u.PushOpacity(0);
+        u.FillRect({0, 0, 1920, 1080}, Color::Red());
+        u.Text({0, 0, 1920, 1080}, "hidden", {});
+        u.PopOpacity();
+    });
+    EXPECT_TRUE(IsColour(image.At(Px(960), Py(540)), 0, 0, 0));
+}
+
+struct FillCase {
+    const char* Name;
+    FillMethod Method;
+    float Amount;
+    float FilledX, FilledY;  // canvas points that must be coloured
+    float EmptyX, EmptyY;    // and ones that must not
+};
+
+class UiFillTest : public UiRendererTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(UiFillTest, FillAmountCutsTheImage) {
+    const FillCase& c = GetParam();
+    Image image = Draw([&](UiRenderer& u) {
+        u.FillImage({0, 0, 1920, 1080}, Color::Green(), c.Method, c.Amount);
+    });
+    if (c.FilledX >= 0)
+        EXPECT_TRUE(IsColour(image.At(Px(c.FilledX), Py(c.FilledY)), 0, 255, 0)) << c.Name;
+    EXPECT_TRUE(IsColour(image.At(Px(c.EmptyX), Py(c.EmptyY)), 0, 0, 0)) << c.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, UiFillTest,
+    ::testing::Values(FillCase{"HorizontalHalf", FillMethod::Horizontal, 0.5f, 400, 540, 1500, 540},
+                      FillCase{"VerticalQuarter", FillMethod::Vertical, 0.25f, 960, 1000, 960, 500},
+                      FillCase{"RadialQuarter", FillMethod::Radial360, 0.25f, 1400, 300, 500, 800},
+                      FillCase{"RadialThreeQuarters", FillMethod::Radial360, 0.75f, 500, 800, 500,
+                               300},
+                      FillCase{"Empty", FillMethod::Horizontal, 0.0f, -1, -1, 960, 540}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(UiRendererTest, ClipKeepsDrawingInsideItsRectangle) {
+    Image image = Draw([](UiRenderer& u) {
+        u.PushClip({0, 0, 960, 1080});
+        u.FillRect({0, 0, 1920, 1080}, Color::Red());
+        u.PopClip();
+    });
+    EXPECT_TRUE(IsColour(image.At(Px(480), Py(540)), 255, 0, 0));
+    EXPECT_TRUE(IsColour(image.At(Px(1440), Py(540)), 0, 0, 0));
+}
+
+// Counts pixels brighter than mid grey in a window-pixel box.
+int LitPixels(const Image& image, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, image.Height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, image.Width); ++x)
+            n += image.At(x, y).r > 128 ? 1 : 0;
+    return n;
+}
+
+TEST_F(UiRendererTest, TextIsDrawnInsideItsBoxAtItsAlignment) {
+    TextStyle left;
+    left.Size = 120;
+    left.AlignH = TextAlignH::Left;
+    Image image = Draw([&](UiRenderer& u) { u.Text({0, 0, 1920, 540}, "Parked!", left); });
+    int inLeftHalf = LitPixels(image, 0, Py(0), W / 2, Py(540));
+    int inRightHalf = LitPixels(image, W / 2, Py(0), W, Py(540));
+    int below = LitPixels(image, 0, Py(540), W, H);
+    EXPECT_GT(inLeftHalf, 40);
+    EXPECT_EQ(inRightHalf, 0);
+    EXPECT_EQ(below, 0);
+
+    TextStyle right = left;
+    right.AlignH = TextAlignH::Right;
+    image = Draw([&](UiRenderer& u) { u.Text({0, 0, 1920, 540}, "Parked!", right); });
+    EXPECT_EQ(LitPixels(image, 0, Py(0), W / 2, Py(540)), 0);
+    EXPECT_GT(LitPixels(image, W / 2, Py(0), W, Py(540)), 40);
+}
+
+TEST_F(UiRendererTest, LongTextWrapsAtTheBoxWidth) {
+    const char* text = "Park the car inside the green zone with every wheel";
+    Vector2 one = ui->MeasureText(text, 40);
+    Vector2 wrapped = ui->MeasureText(text, 40, false, 400);
+    EXPECT_LE(wrapped.x, 400.5f);
+    EXPECT_GE(wrapped.y, one.y * 3);
+}
+
+TEST_F(UiRendererTest, FontCoversTheGlyphsTheGameWrites) {
+    ASSERT_TRUE(ui->HasDejaVu());
+    for (char32_t c : {U'A', U'é', U'ß', U'ş', U'ğ', U'İ', U'ł', U'€', U'₺', U'—', U'…', U'→', U'×',
+                       U'÷', U'−', U'≤', U'★', U'✓'})
+        EXPECT_TRUE(ui->HasGlyph(c)) << "U+" << std::hex << static_cast<unsigned>(c);
+    EXPECT_FALSE(ui->HasGlyph(U'\U0001F600'));
+}
+
+TEST_F(UiRendererTest, MissingFontFallsBackToTheBuiltInOne) {
+    UiRenderer fallback("/nonexistent-fonts");
+    EXPECT_FALSE(fallback.HasDejaVu());
+    EXPECT_TRUE(fallback.HasGlyph(U'A'));
+    Image image = Draw([](UiRenderer&) {});
+    (void)image;
+}
+
+TEST_F(UiRendererTest, SpritesDrawInsideTheirRectangle) {
+    for (const char* name : {"Circle", "RoundedRect", "Face", "SadFace", "Flag", "Star", "Coin",
+                             "Arrow", "Check", "Cross", "Lock", "Bolt", "NoSuchSprite"}) {
+        Image image = Draw([&](UiRenderer& u) {
+            u.DrawSprite(name, {660, 240, 600, 600}, Color::White());
+        });
+        EXPECT_GT(LitPixels(image, Px(660), Py(240), Px(1260), Py(840)), 200) << name;
+        EXPECT_EQ(LitPixels(image, 0, 0, Px(650), H), 0) << name;
+        EXPECT_EQ(LitPixels(image, Px(1270), 0, W, H), 0) << name;
+    }
+    EXPECT_TRUE(ui->HasSprite("Face"));
+    EXPECT_FALSE(ui->HasSprite("NoSuchSprite"));
+}
+
+TEST_F(UiRendererTest, TurnedWidgetIsDrawnTurned) {
+    // A tall thin bar turned a quarter becomes a wide flat one.
+    UI::Affine2D turn = UI::Affine2D::Translation({960, 540}) * UI::Affine2D::Rotation(90) *
+                        UI::Affine2D::Translation({-960, -540});
+    Image image = Draw([&](UiRenderer& u) {
+        u.FillRect({910, 140, 100, 800}, Color::Red(), 0, turn);
+    });
+    EXPECT_TRUE(IsColour(image.At(Px(700), Py(540)), 255, 0, 0));
+    EXPECT_TRUE(IsColour(image.At(Px(960), Py(200)), 0, 0, 0));
+}
+
+TEST_F(UiRendererTest, DrawCallsAreCounted) {
+    Draw([](UiRenderer& u) {
+        u.FillRect({0, 0, 100, 100}, Color::Red());
+        u.Text({0, 0, 400, 100}, "x", {});
+    });
+    EXPECT_GE(ui->DrawCalls(), 1);
+    EXPECT_LE(ui->DrawCalls(), 3);
+}
+
+}  // namespace
