@@ -164,11 +164,13 @@ void LogBreadcrumbs(LoggerRef logger, const T& callerObject, std::string_view ca
 #define TARN_LOG_BREADCRUMBS_AS(logger, caller, ...) \
     ::Tarn::Services::TarnLoggerExtensions::LogBreadcrumbs(logger, __VA_ARGS__, caller)
 #else
-// Unevaluated: the names stay "used" (no unused-variable warnings in release
-// builds), but nothing is computed.
-#define TARN_LOG_DEBUG_AS(logger, caller, ...)                                      \
-    static_cast<void>(sizeof((static_cast<void>(logger), static_cast<void>(caller), \
-                              static_cast<void>(__VA_ARGS__), 0)))
+// The arguments stand in a branch that is never taken and that the compiler
+// drops, so nothing is computed, yet their names stay used (no unused-variable
+// or unneeded-function warnings in builds without DEBUG).
+#define TARN_LOG_DEBUG_AS(logger, caller, ...)                                                    \
+    (false                                                                                        \
+         ? (static_cast<void>(logger), static_cast<void>(caller), static_cast<void>(__VA_ARGS__)) \
+         : static_cast<void>(0))
 #define TARN_LOG_BREADCRUMBS_AS(logger, caller, ...) TARN_LOG_DEBUG_AS(logger, caller, __VA_ARGS__)
 #endif
 #define TARN_LOG_DEBUG(logger, ...) TARN_LOG_DEBUG_AS(logger, TARN_CALLER, __VA_ARGS__)
