@@ -1,0 +1,280 @@
+#include "engine/input/ScriptedInput.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "foundation/errors/Exceptions.h"
+
+namespace Engine {
+namespace {
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+            ++i;
+        if (i > start)
+            words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+[[noreturn]] void Fail(std::size_t lineNo, const std::string& what) {
+    throw Tarn::Shared::ArgumentException(
+        "Input script line " + std::to_string(lineNo) + ": " + what, "text");
+}
+
+double ParseNumber(std::string_view word, std::size_t lineNo, const char* what) {
+    // std::from_chars for doubles is missing from older standard libraries on
+    // some platforms; strtod on a copy is portable and strict enough here.
+    std::string copy(word);
+    char* end = nullptr;
+    double v = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v))
+        Fail(lineNo, std::string("expected a number for ") + what + ", got '" + copy + "'");
+    return v;
+}
+
+std::uint64_t ParseFrame(std::string_view word, std::size_t lineNo) {
+    std::uint64_t v = 0;
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || ptr != word.data() + word.size())
+        Fail(lineNo, "expected a frame number, got '" + std::string(word) + "'");
+    return v;
+}
+
+int ParsePointerId(std::string_view word, std::size_t lineNo) {
+    int v = 0;
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || ptr != word.data() + word.size() || v < MouseMiddlePointer)
+        Fail(lineNo, "expected a pointer id (-3 to -1 mouse, 0 and up touch), got '" +
+                         std::string(word) + "'");
+    return v;
+}
+
+std::string FormatNumber(double v) {
+    std::ostringstream out;
+    out.precision(9);
+    out << v;
+    return out.str();
+}
+
+}  // namespace
+
+ScriptedInput& ScriptedInput::AtFrame(std::uint64_t frame, InputEvent event) {
+    _entries.push_back({true, frame, 0, std::move(event)});
+    _fed.push_back(false);
+    return *this;
+}
+
+ScriptedInput& ScriptedInput::AtTime(double seconds, InputEvent event) {
+    _entries.push_back({false, 0, seconds, std::move(event)});
+    _fed.push_back(false);
+    return *this;
+}
+
+ScriptedInput& ScriptedInput::TapAtFrame(std::uint64_t frame, Vector2 at, int pointerId) {
+    AtFrame(frame, InputEvent::PointerDown(at, pointerId));
+    return AtFrame(frame + 1, InputEvent::PointerUp(at, pointerId));
+}
+
+ScriptedInput& ScriptedInput::KeyAtFrame(std::uint64_t frame, KeyCode key, std::uint64_t frames) {
+    AtFrame(frame, InputEvent::KeyDown(key));
+    return AtFrame(frame + (frames == 0 ? 1 : frames), InputEvent::KeyUp(key));
+}
+
+std::size_t ScriptedInput::Pump(Input& input, std::uint64_t frame, double seconds) {
+    std::size_t fed = 0;
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        if (_fed[i])
+            continue;
+        const Entry& e = _entries[i];
+        bool due = e.ByFrame ? e.Frame <= frame : e.Time <= seconds;
+        if (!due)
+            continue;
+        _fed[i] = true;
+        input.Feed(e.Event);
+        ++fed;
+    }
+    return fed;
+}
+
+bool ScriptedInput::AllFed() const {
+    for (bool f : _fed) {
+        if (!f)
+            return false;
+    }
+    return true;
+}
+
+void ScriptedInput::Rewind() {
+    _fed.assign(_entries.size(), false);
+}
+
+void ScriptedInput::Record(std::uint64_t frame, const std::vector<InputEvent>& events) {
+    for (const auto& e : events)
+        AtFrame(frame, e);
+}
+
+ScriptedInput ScriptedInput::Parse(std::string_view text) {
+    ScriptedInput script;
+    std::size_t lineNo = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t nl = text.find('\n', pos);
+        std::string_view line =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        // A text entry keeps '#' in its text; elsewhere '#' starts a comment.
+        auto words = SplitWords(line);
+        if (words.empty() || words[0].front() == '#')
+            continue;
+        if (words.size() < 3)
+            Fail(lineNo, "expected 'frame N <event> ...' or 'time S <event> ...'");
+
+        Entry entry;
+        if (words[0] == "frame") {
+            entry.ByFrame = true;
+            entry.Frame = ParseFrame(words[1], lineNo);
+        } else if (words[0] == "time") {
+            entry.ByFrame = false;
+            entry.Time = ParseNumber(words[1], lineNo, "the time");
+            if (entry.Time < 0)
+                Fail(lineNo, "the time must not be negative");
+        } else {
+            Fail(lineNo,
+                 "a line starts with 'frame' or 'time', not '" + std::string(words[0]) + "'");
+        }
+
+        std::string_view kind = words[2];
+        std::vector<std::string_view> args(words.begin() + 3, words.end());
+        if (kind != "text") {
+            // Strip a trailing comment.
+            for (std::size_t i = 0; i < args.size(); ++i) {
+                if (args[i].front() == '#') {
+                    args.resize(i);
+                    break;
+                }
+            }
+        }
+        auto need = [&](std::size_t lo, std::size_t hi) {
+            if (args.size() < lo || args.size() > hi)
+                Fail(lineNo, "wrong number of values for '" + std::string(kind) + "'");
+        };
+
+        InputEvent& ev = entry.Event;
+        if (kind == "key_down" || kind == "key_up") {
+            need(1, 1);
+            auto key = TryParseKeyCode(args[0]);
+            if (!key)
+                Fail(lineNo, "unknown key '" + std::string(args[0]) + "'");
+            ev = kind == "key_down" ? InputEvent::KeyDown(*key) : InputEvent::KeyUp(*key);
+        } else if (kind == "pointer_down" || kind == "pointer_up" || kind == "pointer_move" ||
+                   kind == "pointer_cancel") {
+            need(2, 3);
+            Vector2 at{static_cast<float>(ParseNumber(args[0], lineNo, "x")),
+                       static_cast<float>(ParseNumber(args[1], lineNo, "y"))};
+            int id = args.size() == 3 ? ParsePointerId(args[2], lineNo) : MouseLeftPointer;
+            if (kind == "pointer_down")
+                ev = InputEvent::PointerDown(at, id);
+            else if (kind == "pointer_up")
+                ev = InputEvent::PointerUp(at, id);
+            else if (kind == "pointer_move")
+                ev = InputEvent::PointerMove(at, id);
+            else
+                ev = InputEvent::PointerCancel(at, id);
+        } else if (kind == "axis") {
+            need(2, 2);
+            auto axis = TryParseGamepadAxis(args[0]);
+            if (!axis)
+                Fail(lineNo, "unknown gamepad axis '" + std::string(args[0]) + "'");
+            ev = InputEvent::AxisMoved(*axis,
+                                       static_cast<float>(ParseNumber(args[1], lineNo, "value")));
+        } else if (kind == "button_down" || kind == "button_up") {
+            need(1, 1);
+            auto button = TryParseGamepadButton(args[0]);
+            if (!button)
+                Fail(lineNo, "unknown gamepad button '" + std::string(args[0]) + "'");
+            ev = kind == "button_down" ? InputEvent::ButtonDown(*button)
+                                       : InputEvent::ButtonUp(*button);
+        } else if (kind == "gamepad_connected" || kind == "gamepad_disconnected") {
+            need(0, 0);
+            ev = InputEvent::PadConnected(kind == "gamepad_connected");
+        } else if (kind == "text") {
+            // Everything after "text " is the typed text, as written.
+            auto at = static_cast<std::size_t>(kind.data() - line.data());
+            std::string_view rest = line.substr(at + kind.size());
+            if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+                rest.remove_prefix(1);
+            ev = InputEvent::TextTyped(std::string(rest));
+        } else {
+            Fail(lineNo, "unknown event '" + std::string(kind) + "'");
+        }
+        script._entries.push_back(std::move(entry));
+        script._fed.push_back(false);
+    }
+    return script;
+}
+
+std::string ScriptedInput::FormatEvent(const InputEvent& e) {
+    auto point = [&](const char* name) {
+        std::string s =
+            std::string(name) + " " + FormatNumber(e.Position.x) + " " + FormatNumber(e.Position.y);
+        if (e.PointerId != MouseLeftPointer)
+            s += " " + std::to_string(e.PointerId);
+        return s;
+    };
+    switch (e.Type) {
+        case InputEventType::KeyDown:
+            return "key_down " + std::string(KeyCodeName(e.Key));
+        case InputEventType::KeyUp:
+            return "key_up " + std::string(KeyCodeName(e.Key));
+        case InputEventType::PointerDown:
+            return point("pointer_down");
+        case InputEventType::PointerUp:
+            return point("pointer_up");
+        case InputEventType::PointerMove:
+            return point("pointer_move");
+        case InputEventType::PointerCancel:
+            return point("pointer_cancel");
+        case InputEventType::GamepadAxis:
+            return "axis " + std::string(GamepadAxisName(e.Axis)) + " " + FormatNumber(e.Value);
+        case InputEventType::GamepadButtonDown:
+            return "button_down " + std::string(GamepadButtonName(e.Button));
+        case InputEventType::GamepadButtonUp:
+            return "button_up " + std::string(GamepadButtonName(e.Button));
+        case InputEventType::GamepadConnected:
+            return "gamepad_connected";
+        case InputEventType::GamepadDisconnected:
+            return "gamepad_disconnected";
+        case InputEventType::Text: {
+            // One entry is one line: line breaks in typed text become blanks.
+            std::string text = e.Text;
+            for (char& c : text) {
+                if (c == '\n' || c == '\r')
+                    c = ' ';
+            }
+            return "text " + text;
+        }
+    }
+    return "";
+}
+
+std::string ScriptedInput::ToText() const {
+    std::string out;
+    for (const auto& e : _entries) {
+        out += e.ByFrame ? "frame " + std::to_string(e.Frame) : "time " + FormatNumber(e.Time);
+        out += " " + FormatEvent(e.Event) + "\n";
+    }
+    return out;
+}
+
+}  // namespace Engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/app/Event.h"
+#include "engine/ui/Image.h"
+
+namespace Engine::UI {
+
+// A pressable image: a press that starts and ends on it raises OnClick,
+// unless it is not interactable (then it still swallows the press). Its look
+// is the image's colour and sprite, tinted by its state.
+class Button : public Image {
+public:
+    explicit Button(std::string name = "Button", Color color = Color::White())
+        : Image(std::move(name), color) {}
+    WidgetKind Kind() const override { return WidgetKind::Button; }
+    bool HandlesPointer() const override { return true; }
+
+    bool Interactable() const { return _interactable; }
+    void SetInteractable(bool on) { _interactable = on; }
+
+    Event<> OnClick;
+
+    // State tints multiplied into the colour.
+    Color NormalTint = Color::White();
+    Color PressedTint{0.784f, 0.784f, 0.784f, 1};
+    Color DisabledTint{0.784f, 0.784f, 0.784f, 0.5f};
+
+    Color DisplayColor() const override;
+
+protected:
+    bool SelfInteractable() const override { return _interactable; }
+    void Click(const PointerEventData&) override { OnClick.Invoke(); }
+
+private:
+    bool _interactable = true;
+};
+
+}  // namespace Engine::UI

@@ -1,0 +1,444 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/loop/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "foundation/errors/Exceptions.h"
+
+namespace Engine::UI {
+namespace {
+
+Color Faded(Color c, float alpha) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
+
+UiDrawItem Quad(const std::array<Vector2, 4>& corners, float scale, Color tint, std::uint64_t id) {
+    UiDrawItem item;
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        item.Corners[i] = corners[i] * scale;
+        x0 = std::min(x0, corners[i].x);
+        x1 = std::max(x1, corners[i].x);
+        y0 = std::min(y0, corners[i].y);
+        y1 = std::max(y1, corners[i].y);
+    }
+    item.Bounds = {x0 * scale, y0 * scale, (x1 - x0) * scale, (y1 - y0) * scale};
+    item.Tint = tint;
+    item.WidgetId = id;
+    return item;
+}
+
+std::array<Vector2, 4> Corners(const Affine2D& m, const Engine::Rect& r) {
+    return {m.Apply({r.x, r.y}), m.Apply({r.XMax(), r.y}), m.Apply({r.XMax(), r.YMax()}),
+            m.Apply({r.x, r.YMax()})};
+}
+
+struct DrawWalker {
+    float Scale;
+    std::vector<UiDrawItem>& Out;
+
+    void Emit(const Widget& w, const Engine::Rect& rect, const Affine2D& m, float alpha) {
+        switch (w.Kind()) {
+            case WidgetKind::Image:
+            case WidgetKind::Button: {
+                const auto& image = static_cast<const Image&>(w);
+                UiDrawItem item =
+                    Quad(Corners(m, rect), Scale, Faded(image.DisplayColor(), alpha), w.Id());
+                item.Sprite = image.Sprite();
+                item.Type = image.Type();
+                item.Method = image.Method();
+                item.Origin = image.Origin();
+                item.FillAmount = image.FillAmount();
+                if (item.Tint.a > 0)
+                    Out.push_back(std::move(item));
+                break;
+            }
+            case WidgetKind::Text: {
+                const auto& text = static_cast<const Text&>(w);
+                UiDrawItem item =
+                    Quad(Corners(m, rect), Scale, Faded(text.GetColor(), alpha), w.Id());
+                item.What = UiDrawItem::Kind::TextRun;
+                item.Text = text.GetText();
+                item.FontSize = text.FontSize() * Scale * std::fabs(w.LocalScale().y);
+                item.Alignment = text.Alignment();
+                item.Wrap = text.Wrap();
+                if (item.Tint.a > 0 && !item.Text.empty())
+                    Out.push_back(std::move(item));
+                break;
+            }
+            case WidgetKind::Slider: {
+                const auto& s = static_cast<const Slider&>(w);
+                UiDrawItem back =
+                    Quad(Corners(m, rect), Scale, Faded(s.BackgroundColor, alpha), w.Id());
+                back.Sprite = s.BackgroundSprite;
+                Out.push_back(back);
+                float t = std::clamp(s.NormalizedValue(), 0.0f, 1.0f);
+                Engine::Rect fill = rect;
+                Vector2 handle;
+                switch (s.Direction()) {
+                    case SliderDirection::LeftToRight:
+                        fill.width = rect.width * t;
+                        handle = {fill.XMax(), rect.Center().y};
+                        break;
+                    case SliderDirection::RightToLeft:
+                        fill.x = rect.XMax() - rect.width * t;
+                        fill.width = rect.width * t;
+                        handle = {fill.x, rect.Center().y};
+                        break;
+                    case SliderDirection::BottomToTop:
+                        fill.y = rect.YMax() - rect.height * t;
+                        fill.height = rect.height * t;
+                        handle = {rect.Center().x, fill.y};
+                        break;
+                    case SliderDirection::TopToBottom:
+                        fill.height = rect.height * t;
+                        handle = {rect.Center().x, fill.YMax()};
+                        break;
+                }
+                UiDrawItem f = Quad(Corners(m, fill), Scale, Faded(s.FillColor, alpha), w.Id());
+                f.Sprite = s.FillSprite;
+                Out.push_back(f);
+                if (s.HandleSize > 0) {
+                    bool horizontal = s.Direction() == SliderDirection::LeftToRight ||
+                                      s.Direction() == SliderDirection::RightToLeft;
+                    float side = (horizontal ? rect.height : rect.width) * s.HandleSize;
+                    Engine::Rect h{handle.x - side / 2, handle.y - side / 2, side, side};
+                    UiDrawItem hi = Quad(Corners(m, h), Scale, Faded(s.HandleColor, alpha), w.Id());
+                    hi.Sprite = s.HandleSprite;
+                    Out.push_back(hi);
+                }
+                break;
+            }
+            case WidgetKind::InputField: {
+                const auto& f = static_cast<const InputField&>(w);
+                Out.push_back(
+                    Quad(Corners(m, rect), Scale, Faded(f.BackgroundColor, alpha), w.Id()));
+                bool empty = f.GetText().empty();
+                UiDrawItem text =
+                    Quad(Corners(m, rect), Scale,
+                         Faded(empty && !f.IsFocused() ? f.PlaceholderColor : f.TextColor, alpha),
+                         w.Id());
+                text.What = UiDrawItem::Kind::TextRun;
+                text.Text = empty && !f.IsFocused() ? f.Placeholder() : f.GetText();
+                if (f.IsFocused())
+                    text.Text += "|";
+                text.FontSize = f.FontSize * Scale;
+                text.Alignment = TextAlignment::MiddleLeft;
+                text.Wrap = false;
+                if (!text.Text.empty())
+                    Out.push_back(std::move(text));
+                break;
+            }
+            case WidgetKind::Container:
+            case WidgetKind::Canvas:
+            case WidgetKind::CanvasGroup:
+            case WidgetKind::EventTrigger:
+                break;
+        }
+    }
+
+    void Walk(const Widget& w, const Engine::Rect& rect, const Affine2D& m, float alpha) {
+        if (w.Kind() == WidgetKind::CanvasGroup)
+            alpha *= static_cast<const CanvasGroup&>(w).Alpha();
+        if (alpha <= 0)
+            return;
+        Emit(w, rect, m, alpha);
+        for (std::size_t i = 0; i < w.ChildCount(); ++i) {
+            const Widget& c = w.GetChild(i);
+            if (!c.ActiveSelf() || c.IsDestroyQueued())
+                continue;
+            Engine::Rect r = c.Layout().Layout(rect);
+            Walk(c, r, m * c.Layout().Matrix(r), alpha);
+        }
+    }
+};
+
+}  // namespace
+
+UiSystem& UiSystem::Install(Runtime& runtime) {
+    if (auto* existing = runtime.GetSystem<UiSystem>())
+        return *existing;
+    InputSystem::Install(runtime);
+    return runtime.AddSystem(std::make_unique<UiSystem>(), Order);
+}
+
+UiSystem* UiSystem::TryCurrent() {
+    Runtime* runtime = Runtime::TryCurrent();
+    return runtime ? runtime->GetSystem<UiSystem>() : nullptr;
+}
+
+UiSystem& UiSystem::Current() {
+    if (auto* system = TryCurrent())
+        return *system;
+    throw Tarn::Shared::InvalidOperationException(
+        "No UI system: install it with UiSystem::Install on the running engine");
+}
+
+void UiSystem::AddCanvas(const std::shared_ptr<Canvas>& canvas) {
+    if (!canvas)
+        return;
+    Prune();
+    for (const auto& c : _canvases) {
+        if (c.lock() == canvas)
+            return;
+    }
+    canvas->SetScreenSize(_screenSize);
+    _canvases.push_back(canvas);
+}
+
+void UiSystem::Prune() {
+    std::erase_if(_canvases, [](const std::weak_ptr<Canvas>& c) {
+        auto s = c.lock();
+        return !s || s->IsGone();
+    });
+}
+
+std::vector<std::shared_ptr<Canvas>> UiSystem::Canvases() const {
+    std::vector<std::shared_ptr<Canvas>> out;
+    for (const auto& c : _canvases) {
+        if (auto s = c.lock(); s && !s->IsGone())
+            out.push_back(std::move(s));
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const auto& a, const auto& b) { return a->SortOrder() < b->SortOrder(); });
+    return out;
+}
+
+void UiSystem::SetScreenSize(Vector2 pixels) {
+    if (!(std::isfinite(pixels.x) && std::isfinite(pixels.y) && pixels.x > 0 && pixels.y > 0))
+        return;
+    _screenSize = pixels;
+    for (auto& c : Canvases())
+        c->SetScreenSize(pixels);
+}
+
+float UiSystem::ScaleFactor() const {
+    return std::min(_screenSize.x / Canvas::ReferenceWidth,
+                    _screenSize.y / Canvas::ReferenceHeight);
+}
+
+Widget* UiSystem::Raycast(Vector2 screenPoint) const {
+    auto canvases = Canvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        if (Widget* hit = (*it)->Raycast(screenPoint))
+            return hit;
+    }
+    return nullptr;
+}
+
+Widget* UiSystem::PressTarget(Vector2 screenPoint) const {
+    Widget* w = Raycast(screenPoint);
+    while (w && !w->HandlesPointer())
+        w = w->Parent();
+    if (!w || !w->IsInteractable())
+        return nullptr;
+    return w;
+}
+
+PointerEventData UiSystem::MakeData(int pointerId, Vector2 screen, const PressState* press) const {
+    PointerEventData e;
+    e.PointerId = pointerId;
+    e.ScreenPosition = screen;
+    float s = ScaleFactor();
+    e.Position = s > 0 ? screen / s : screen;
+    if (press) {
+        e.ScreenDelta = screen - press->Last;
+        e.PressScreenPosition = press->Start;
+        e.Dragging = press->Dragging;
+    } else {
+        e.PressScreenPosition = screen;
+    }
+    return e;
+}
+
+void UiSystem::PointerDown(int pointerId, Vector2 screen) {
+    if (_presses.count(pointerId))
+        PointerUp(pointerId, screen, true);  // a lost release: end the old press first
+    Widget* target = PressTarget(screen);
+    // A press anywhere but on the focused field ends its edit.
+    if (auto focused = _focused.lock(); focused && focused.get() != target) {
+        _focused.reset();
+        static_cast<InputField&>(*focused).EndEdit();
+    }
+    if (!target)
+        return;
+    auto handler = target->shared_from_this();
+    PressState press{handler, screen, screen, false};
+    _presses[pointerId] = press;
+    handler->NotifyPointerDown(MakeData(pointerId, screen, &press));
+}
+
+void UiSystem::PointerMove(int pointerId, Vector2 screen) {
+    auto it = _presses.find(pointerId);
+    if (it == _presses.end())
+        return;
+    auto handler = it->second.Handler.lock();
+    if (!handler || handler->IsGone() || !handler->ActiveInHierarchy()) {
+        _presses.erase(it);
+        return;
+    }
+    if (screen == it->second.Last)
+        return;
+    PressState& press = it->second;
+    if (!press.Dragging) {
+        press.Dragging = true;
+        handler->NotifyBeginDrag(MakeData(pointerId, screen, &press));
+    }
+    PointerEventData e = MakeData(pointerId, screen, &press);
+    press.Last = screen;
+    handler->NotifyDrag(e);
+}
+
+void UiSystem::PointerUp(int pointerId, Vector2 screen, bool cancel) {
+    auto it = _presses.find(pointerId);
+    if (it == _presses.end())
+        return;
+    PressState press = it->second;
+    _presses.erase(it);
+    auto handler = press.Handler.lock();
+    if (!handler || handler->IsGone())
+        return;
+    PointerEventData e = MakeData(pointerId, screen, &press);
+    bool alive = handler->ActiveInHierarchy();
+    if (handler->IsPressed())
+        handler->NotifyPointerUp(e);
+    if (press.Dragging && alive)
+        handler->NotifyEndDrag(e);
+    if (cancel || !alive || handler->IsGone())
+        return;
+    if (PressTarget(screen) == handler.get()) {
+        _lastClicked = handler;
+        if (handler->Kind() == WidgetKind::InputField)
+            _focused = handler;
+        handler->NotifyClick(e);
+    }
+}
+
+void UiSystem::Dispatch(const InputEvent& event) {
+    switch (event.Type) {
+        case InputEventType::PointerDown:
+            // Only the left button and touches press widgets.
+            if (event.PointerId >= 0 || event.PointerId == MouseLeftPointer)
+                PointerDown(event.PointerId, event.Position);
+            break;
+        case InputEventType::PointerMove:
+            PointerMove(event.PointerId, event.Position);
+            break;
+        case InputEventType::PointerUp:
+            PointerMove(event.PointerId, event.Position);
+            PointerUp(event.PointerId, event.Position, false);
+            break;
+        case InputEventType::PointerCancel:
+            PointerUp(event.PointerId, event.Position, true);
+            break;
+        case InputEventType::Text:
+            if (InputField* f = FocusedField())
+                f->Type(event.Text);
+            break;
+        case InputEventType::KeyDown:
+            if (InputField* f = FocusedField()) {
+                if (event.Key == KeyCode::Backspace) {
+                    f->Backspace();
+                } else if (event.Key == KeyCode::Enter || event.Key == KeyCode::Escape) {
+                    _focused.reset();
+                    f->EndEdit();
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void UiSystem::DispatchFrame(const Input& input) {
+    for (const auto& e : input.FrameEvents())
+        Dispatch(e);
+}
+
+InputField* UiSystem::FocusedField() const {
+    auto f = _focused.lock();
+    if (!f || f->IsGone())
+        return nullptr;
+    auto* field = static_cast<InputField*>(f.get());
+    return field->IsFocused() && field->ActiveInHierarchy() ? field : nullptr;
+}
+
+bool UiSystem::Click(Widget& widget) {
+    if (!widget.ActiveInHierarchy())
+        return false;
+    auto clicked = ClickAt(widget.ScreenCenter());
+    return clicked.Get() == &widget;
+}
+
+UiRef<Widget> UiSystem::ClickAt(Vector2 screenPoint) {
+    int id = _nextTestPointer++;
+    _lastClicked.reset();
+    PointerDown(id, screenPoint);
+    PointerUp(id, screenPoint, false);
+    auto w = _lastClicked.lock();
+    _lastClicked.reset();
+    return UiRef<Widget>(w.get());
+}
+
+int UiSystem::PressAt(Vector2 screenPoint) {
+    int id = _nextTestPointer++;
+    PointerDown(id, screenPoint);
+    return id;
+}
+
+void UiSystem::MoveTo(int pointerId, Vector2 screenPoint) {
+    PointerMove(pointerId, screenPoint);
+}
+
+void UiSystem::Release(int pointerId) {
+    auto it = _presses.find(pointerId);
+    if (it == _presses.end())
+        return;
+    PointerUp(pointerId, it->second.Last, false);
+}
+
+std::vector<UiDrawItem> UiSystem::BuildDrawList() const {
+    std::vector<UiDrawItem> out;
+    for (const auto& canvas : Canvases()) {
+        if (!canvas->ActiveSelf())
+            continue;
+        DrawWalker walker{canvas->ScaleFactor(), out};
+        walker.Walk(*canvas, canvas->CanvasBounds(), Affine2D::Identity(), 1.0f);
+    }
+    return out;
+}
+
+void UiSystem::BeforeFrame() {
+    for (auto& c : Canvases())
+        c->SetScreenSize(_screenSize);
+    if (auto* input = InputSystem::TryCurrent())
+        DispatchFrame(input->State());
+}
+
+void UiSystem::EndOfFrame() {
+    for (auto& c : Canvases())
+        c->FlushDestroyed();
+    Prune();
+}
+
+void UiSystem::OnFocusChanged(bool hasFocus) {
+    if (hasFocus)
+        return;
+    // The input system cancels the held pointers at the next frame; end the
+    // presses here too, for pointers it never saw (test presses).
+    std::vector<int> ids;
+    for (const auto& [id, press] : _presses)
+        ids.push_back(id);
+    for (int id : ids)
+        PointerUp(id, _presses[id].Last, true);
+}
+
+}  // namespace Engine::UI
