@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace Tarn::Shared {
@@ -26,6 +28,15 @@ public:
     static ILogSink& Sink();
     // Installs a sink (nullptr restores the default) and returns the previous one.
     static std::shared_ptr<ILogSink> SetSink(std::shared_ptr<ILogSink> sink);
+
+    // A sink writing one line per call to stream, warnings and errors prefixed
+    // "warning: " / "error: ". With colour, the "<color=#rrggbb>" mark-up is
+    // shown as terminal colour; without, it is printed as text. The default
+    // sink is this over standard error, with colour when that is a terminal.
+    static std::shared_ptr<ILogSink> StreamSink(std::FILE* stream, bool colour);
+    // "<color=#rrggbb>" becomes a 24-bit terminal colour, "</color>" a reset;
+    // anything else, including malformed mark-up, stays as it is.
+    static std::string ToTerminalColours(std::string_view line);
 };
 
 // Restores the previous sink when it goes out of scope (tests).

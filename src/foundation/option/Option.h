@@ -81,10 +81,14 @@ public:
         }
     }
 
-    // onSome(value) when there is a value, else onNone().
+    // onSome(value) when there is a value, else onNone(). An empty onNone
+    // (a std::function holding nothing) counts as absent.
     template <class OnSome, class OnNone>
     auto Match(OnSome&& onSome, OnNone&& onNone) const {
         using R = std::remove_cvref_t<std::invoke_result_t<OnSome&, const T&>>;
+        if (!HasValue() && IsAbsent(onNone)) {
+            return Match(std::forward<OnSome>(onSome));
+        }
         if constexpr (std::is_void_v<R>) {
             if (HasValue()) {
                 std::invoke(onSome, Get());
@@ -165,6 +169,15 @@ public:
     }
 
 private:
+    template <class F>
+    static bool IsAbsent(const F& function) {
+        if constexpr (std::is_constructible_v<bool, const F&>) {
+            return !static_cast<bool>(function);
+        } else {
+            return false;
+        }
+    }
+
     const T& Get() const {
         if constexpr (Traits::StoredNullable) {
             static const T empty{};

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -122,6 +123,7 @@ TEST(Option, MatchCallsOneBranch) {
     Option<std::string>().Match(onSome, onNone);
     Option<std::string>().Match(onSome);  // no onNone: nothing happens
     Option<std::string>("b").Match(onSome);
+    Option<std::string>().Match(onSome, std::function<void()>());  // absent onNone
     EXPECT_EQ(calls, (std::vector<std::string>{"some a", "none", "some b"}));
 }
 
@@ -132,6 +134,7 @@ TEST(Option, MatchWithResult) {
     EXPECT_EQ(Option<std::string>().Match(length, [] { return -1; }), -1);
     // No onNone: the default of the result type.
     EXPECT_EQ(Option<std::string>().Match(length), 0);
+    EXPECT_EQ(Option<std::string>().Match(length, std::function<int()>()), 0);
     EXPECT_EQ(Option<int>(0).Match([](int) { return std::string("x"); }), "");
 }
 
