@@ -38,9 +38,15 @@ inline std::chrono::milliseconds ToTimeSpanMilliseconds(std::int32_t milliSecond
 }
 
 // True for a null or empty text.
-inline bool IsNullOrEmpty(std::string_view value) { return value.empty(); }
-inline bool IsNullOrEmpty(const std::string& value) { return value.empty(); }
-inline bool IsNullOrEmpty(const char* value) { return value == nullptr || *value == '\0'; }
+inline bool IsNullOrEmpty(std::string_view value) {
+    return value.empty();
+}
+inline bool IsNullOrEmpty(const std::string& value) {
+    return value.empty();
+}
+inline bool IsNullOrEmpty(const char* value) {
+    return value == nullptr || *value == '\0';
+}
 inline bool IsNullOrEmpty(const std::optional<std::string>& value) {
     return !value || value->empty();
 }
@@ -64,7 +70,9 @@ template <class T>
 bool IsNullOrDefault(const T& value) {
     return ValueTraits<T>::IsNullOrDefault(value);
 }
-inline bool IsNullOrDefault(const char* value) { return value == nullptr; }
+inline bool IsNullOrDefault(const char* value) {
+    return value == nullptr;
+}
 
 template <class T>
 bool IsDefault(const T& value) {
