@@ -661,42 +661,101 @@ bool PhysicsWorld::AreTouching(BodyId a, BodyId b) const {
 
 namespace {
 
-struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
-    SolidRayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
-        : ClosestRayResultCallback(from, to), Ignore(ignore) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (obj == Ignore || !obj->hasContactResponse())
-            return false;
-        return ClosestRayResultCallback::needsCollision(proxy);
+// Collects the bodies whose broadphase boxes the ray crosses.
+struct RayCandidates : btBroadphaseRayCallback {
+    RayCandidates(const btVector3& from, const btVector3& to) {
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
     }
-    const btCollisionObject* Ignore;
+    bool process(const btBroadphaseProxy* proxy) override {
+        Hits.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*> Hits;
 };
+
+// Exact ray against an oriented box given in world space. Rays that start
+// inside the box do not hit it.
+bool RayBox(const btVector3& origin, const btVector3& dir, const btTransform& box,
+            const btVector3& half, float maxDistance, float& distance, btVector3& normal) {
+    btMatrix3x3 inv = box.getBasis().transpose();
+    btVector3 o = inv * (origin - box.getOrigin());
+    btVector3 d = inv * dir;
+    float tNear = -BT_LARGE_FLOAT, tFar = BT_LARGE_FLOAT;
+    int axis = -1;
+    float sign = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < 1e-9f) {
+            if (o[i] < -half[i] || o[i] > half[i])
+                return false;
+            continue;
+        }
+        float t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
+        float s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > tNear) {
+            tNear = t1;
+            axis = i;
+            sign = s;
+        }
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar)
+            return false;
+    }
+    if (axis < 0 || tNear < 0 || tNear > maxDistance)
+        return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    normal = box.getBasis() * n;
+    distance = tNear;
+    return true;
+}
 
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance, RaycastHit& hit,
                            std::uint32_t layerMask, BodyId ignore) const {
-    Vector3 dir = direction.Normalized();
-    if (dir.SqrMagnitude() == 0 || !(maxDistance > 0))
+    Vector3 dirV = direction.Normalized();
+    if (dirV.SqrMagnitude() == 0 || !(maxDistance > 0))
         return false;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    const btCollisionObject* ignored = nullptr;
-    if (ignore != 0 && HasBody(ignore))
-        ignored = Get(ignore).Rigid.get();
-    SolidRayCallback cb(from, to, ignored);
-    cb.m_collisionFilterGroup = static_cast<int>(0xFFFFFFFFu);
-    cb.m_collisionFilterMask = static_cast<int>(layerMask);
-    _native->World.rayTest(from, to, cb);
-    if (!cb.hasHit())
-        return false;
-    const auto* body = static_cast<const Body*>(cb.m_collisionObject->getUserPointer());
-    hit.Body = body != nullptr ? body->Id : 0;
-    hit.Key = body != nullptr && !body->S.Boxes.empty() ? body->S.Boxes[0].Key : 0;
-    hit.Point = FromBt(cb.m_hitPointWorld);
-    hit.Normal = FromBt(cb.m_hitNormalWorld.normalized());
-    hit.Distance = cb.m_closestHitFraction * maxDistance;
-    return true;
+    btVector3 from = ToBt(origin), dir = ToBt(dirV), to = from + dir * maxDistance;
+    RayCandidates candidates(from, to);
+    _native->Broadphase.rayTest(from, to, candidates);
+    bool found = false;
+    float best = maxDistance;
+    for (const btCollisionObject* obj : candidates.Hits) {
+        const auto* body = static_cast<const Body*>(obj->getUserPointer());
+        if (body == nullptr || body->Id == ignore || body->S.Trigger)
+            continue;
+        if (((layerMask >> body->S.Layer) & 1u) == 0)
+            continue;
+        btTransform object = obj->getWorldTransform() * body->ObjectToBody().inverse();
+        for (const BoxShape& box : body->S.Boxes) {
+            btTransform local(ToBt(box.Rotation.Normalized()), ToBt(box.Centre));
+            btVector3 half(std::fabs(box.Size.x) * 0.5f, std::fabs(box.Size.y) * 0.5f,
+                           std::fabs(box.Size.z) * 0.5f);
+            float distance;
+            btVector3 normal;
+            if (RayBox(from, dir, object * local, half, best, distance, normal) &&
+                (!found || distance < best)) {
+                found = true;
+                best = distance;
+                hit.Body = body->Id;
+                hit.Key = box.Key;
+                hit.Point = FromBt(from + dir * distance);
+                hit.Normal = FromBt(normal);
+                hit.Distance = distance;
+            }
+        }
+    }
+    return found;
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::Native() {
