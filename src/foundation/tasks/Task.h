@@ -127,6 +127,12 @@ protected:
 // A unit of asynchronous work that finishes once: with a result, with an
 // AggregateException, or cancelled. Task coroutines are eager; every wait
 // inside them resumes on the main loop. Copies refer to the same task.
+//
+// g++ 12 miscompiles two things inside a co_await expression: a braced list
+// does not compile, and an aggregate or a capturing lambda built there is
+// destroyed twice. Bind such values to a local first:
+//     auto ready = [this] { return _loaded; };
+//     co_await WaitUntil(ready, ct);
 template <class T>
 class [[nodiscard]] Task : public Detail::TaskBase<T> {
 public:

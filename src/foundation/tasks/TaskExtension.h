@@ -97,10 +97,19 @@ requires(!std::is_void_v<T>) Task<TaskResults<T>> WhenAll(CancellationToken ct,
     co_return TaskResults<T>(std::move(tasks));
 }
 
-// WhenAll(ct, {a, b, c}) for tasks of one type.
+// WhenAll(ct, {a, b, c}) for tasks of one type. Inside a coroutine g++ 12
+// cannot compile a braced list within a co_await expression; write
+// co_await WhenAll(ct, a, b, c) there, or pass a named vector.
 template <class T>
 auto WhenAll(CancellationToken ct, std::initializer_list<Task<T>> tasks) {
     return WhenAll(std::move(ct), std::vector<Task<T>>(tasks));
+}
+
+// WhenAll(ct, a, b, c) for tasks of one type.
+template <class T, class... Rest>
+requires(std::is_same_v<Rest, Task<T>>&&...) auto WhenAll(CancellationToken ct, Task<T> first,
+                                                          Rest... rest) {
+    return WhenAll(std::move(ct), std::vector<Task<T>>{std::move(first), std::move(rest)...});
 }
 
 // Returns when no task has an error. Otherwise raises: the one task's error,

@@ -159,6 +159,22 @@ TEST_F(WhenAllTest, TheTypedFormRaisesLikeThePlainOne) {
     EXPECT_EQ(InnerMessages(RaisedAggregate(all)), std::vector<std::string>{"t"});
 }
 
+Task<int> SumOfAll(Task<int> a, Task<int> b, Task<int> c) {
+    int sum = 0;
+    for (int value : co_await WhenAll({}, a, b, c))
+        sum += value;
+    co_return sum;
+}
+
+TEST_F(WhenAllTest, TheTasksCanBeGivenAsSeparateArgumentsInsideACoroutine) {
+    TaskCompletionSource<int> late;
+    auto sum = SumOfAll(FromResult(1), late.GetTask(), FromResult(3));
+    late.SetResult(2);
+    World.RunPass();
+    ASSERT_TRUE(sum.IsCompletedSuccessfully());
+    EXPECT_EQ(sum.Result(), 6);
+}
+
 TEST_F(WhenAllTest, ThrowIfExceptionReturnsWhenNoTaskFailed) {
     A.SetCanceled();
     EXPECT_NO_THROW(ThrowIfException(std::vector<Task<>>{A.GetTask(), B.GetTask()}));

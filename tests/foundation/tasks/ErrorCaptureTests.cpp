@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/errors/Exceptions.h"
+#include "foundation/tasks/TaskCompletionSource.h"
+#include "foundation/tasks/TaskExtension.h"
+#include "foundation/tasks/TaskTestSupport.h"
+
+using namespace Tarn::Shared;
+
+namespace {
+
+constexpr const char* BoomText = "Tarn::Shared::InvalidOperationException: boom";
+
+class ErrorCaptureTest : public ::testing::Test {
+protected:
+    TaskTests::TaskWorld World;
+    TaskTests::RecordingLogger Logger;
+
+    // Every error line written so far, wherever it went: the logger's lines
+    // as "tag|message", the platform log's as "platform|line".
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (const auto& e : Logger.Entries) {
+            EXPECT_EQ(e.Level, LoggingLevel::Error);
+            lines.push_back(e.Caller + "|" + e.Message);
+        }
+        for (const auto& l : World.Log.Lines()) {
+            EXPECT_EQ(l.Severity, LogSeverity::Error);
+            lines.push_back("platform|" + l.Text);
+        }
+        return lines;
+    }
+};
+
+// The three plain forms, each with where its line goes.
+struct PlainForm {
+    std::string Name;
+    std::string Destination;
+    std::function<Task<bool>(Task<>, TaskTests::RecordingLogger&)> Run;
+};
+
+std::vector<PlainForm> PlainForms() {
+    return {
+        {"LogExceptions", "LogExceptions",
+         [](Task<> t, TaskTests::RecordingLogger& l) { return LogExceptions(t, l, "Save"); }},
+        {"WithExceptionCatching+logger", "WithExceptionCatching",
+         [](Task<> t, TaskTests::RecordingLogger& l) {
+             return WithExceptionCatching(t, l, "Save");
+         }},
+        {"WithExceptionCatching", "platform",
+         [](Task<> t, TaskTests::RecordingLogger&) { return WithExceptionCatching(t, "Save"); }},
+    };
+}
+
+TEST_F(ErrorCaptureTest, PlainFormsGiveTrueOnSuccessAndWriteNothing) {
+    for (const auto& form : PlainForms()) {
+        SCOPED_TRACE(form.Name);
+        TaskCompletionSource<> source;
+        auto caught = form.Run(source.GetTask(), Logger);
+        EXPECT_FALSE(caught.IsCompleted());
+        source.SetResult();
+        ASSERT_TRUE(caught.IsCompletedSuccessfully());
+        EXPECT_TRUE(caught.Result());
+    }
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(ErrorCaptureTest, PlainFormsGiveFalseAndWriteExactlyOneLinePerFailure) {
+    struct Outcome {
+        std::string Name;
+        std::function<Task<>()> Make;
+        std::string ErrorText;
+    };
+    const std::vector<Outcome> outcomes = {
+        {"failed", [] { return FromException(InvalidOperationException("boom")); }, BoomText},
+        {"cancelled", [] { return FromCanceled(); },
+         "Tarn::Shared::TaskCanceledException: A task was canceled."},
+        {"aggregate",
+         [] {
+             return FromException(AggregateException({std::make_exception_ptr(AggregateException(
+                 {std::make_exception_ptr(InvalidOperationException("boom"))}))}));
+         },
+         // The plain forms write the raised error unchanged.
+         "Tarn::Shared::AggregateException: One or more errors occurred. (One or more errors "
+         "occurred. (boom)) ---> (Inner Exception #0) Tarn::Shared::AggregateException: One or "
+         "more errors occurred. (boom) ---> (Inner Exception #0) " +
+             std::string(BoomText) + "<---<---"},
+    };
+    for (const auto& form : PlainForms()) {
+        for (const auto& outcome : outcomes) {
+            SCOPED_TRACE(form.Name + " over a " + outcome.Name + " task");
+            Logger.Entries.clear();
+            World.Log.Sink->Lines.clear();
+            auto caught = form.Run(outcome.Make(), Logger);
+            ASSERT_TRUE(caught.IsCompletedSuccessfully());
+            EXPECT_FALSE(caught.Result());
+            EXPECT_EQ(Lines(), std::vector<std::string>{
+                                   form.Destination + "|Caller: Save failed a task - Exception: " +
+                                   outcome.ErrorText});
+        }
+    }
+}
+
+TEST_F(ErrorCaptureTest, AnErrorWhileWritingTheLineReachesTheCaller) {
+    Logger.RaiseOnLog = true;
+    auto logged = LogExceptions(FromException(InvalidOperationException("boom")), Logger, "Save");
+    ASSERT_TRUE(logged.IsFaulted());
+    EXPECT_EQ(TaskTests::FirstErrorMessage(logged), "logger is broken");
+    auto typed =
+        WithExceptionCatching(FromException<int>(InvalidOperationException("boom")), Logger, "S");
+    ASSERT_TRUE(typed.IsFaulted());
+    EXPECT_EQ(TaskTests::FirstErrorMessage(typed), "logger is broken");
+}
+
+TEST_F(ErrorCaptureTest, TypedFormsGiveTheResultOrTheDefaultWithOneLine) {
+    auto ok = WithExceptionCatching(FromResult(std::string("v")), Logger, "Load");
+    EXPECT_EQ(ok.Result(), "v");
+    auto okPlatform = WithExceptionCatching(FromResult(5), "Load");
+    EXPECT_EQ(okPlatform.Result(), 5);
+    EXPECT_TRUE(Lines().empty());
+
+    TaskCompletionSource<int> source;
+    auto failed = WithExceptionCatching(source.GetTask(), Logger, "Load");
+    auto failedPlatform = WithExceptionCatching(source.GetTask(), "Load");
+    source.SetException(std::make_exception_ptr(InvalidOperationException("boom")));
+    ASSERT_TRUE(failed.IsCompletedSuccessfully());
+    EXPECT_EQ(failed.Result(), 0);
+    EXPECT_EQ(failedPlatform.Result(), 0);
+    const std::string line = "Caller: Load failed a task - Exception: " + std::string(BoomText);
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"WithExceptionCatching|" + line, "platform|" + line}));
+}
+
+TEST_F(ErrorCaptureTest, TypedFormsWriteARaisedAggregateFlattened) {
+    // The task's error is {{{boom}}}: awaiting raises {{boom}}, written as {boom}.
+    auto inner = std::make_exception_ptr(
+        AggregateException({std::make_exception_ptr(InvalidOperationException("boom"))}));
+    auto task = FromException<int>(AggregateException({inner}));
+    auto caught = WithExceptionCatching(task, Logger, "Load");
+    EXPECT_EQ(caught.Result(), 0);
+    ASSERT_EQ(Logger.Entries.size(), 1u);
+    EXPECT_EQ(Logger.Entries[0].Message,
+              "Caller: Load failed a task - Exception: Tarn::Shared::AggregateException: One or "
+              "more errors occurred. (boom) ---> (Inner Exception #0) " +
+                  std::string(BoomText) + "<---");
+}
+
+TEST_F(ErrorCaptureTest, TypedFormsCountACancelledTaskAsAnError) {
+    auto caught = WithExceptionCatching(FromCanceled<bool>(), Logger, "Load");
+    EXPECT_FALSE(caught.Result());
+    ASSERT_EQ(Logger.Entries.size(), 1u);
+    EXPECT_NE(Logger.Entries[0].Message.find("TaskCanceledException"), std::string::npos);
+}
+
+TEST_F(ErrorCaptureTest, CaughtFailuresLeaveNoUnobservedErrorLineBehind) {
+    {
+        auto caught =
+            WithExceptionCatching(FromException(InvalidOperationException("boom")), Logger, "Save");
+        EXPECT_FALSE(caught.Result());
+    }
+    EXPECT_EQ(Logger.Entries.size(), 1u);
+    EXPECT_TRUE(World.Log.Lines().empty());
+}
+
+}  // namespace
