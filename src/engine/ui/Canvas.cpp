@@ -70,6 +70,14 @@ std::vector<Widget*> Canvas::RaycastAll(Vector2 screenPoint) const {
     return hits;
 }
 
+void Canvas::DestroyTree() {
+    if (IsGone())
+        return;
+    SetActive(false);
+    Destroy();
+    MarkGone();
+}
+
 void Canvas::FlushDestroyed() {
     if (!_destroyPending)
         return;

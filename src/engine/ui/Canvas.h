@@ -53,6 +53,9 @@ public:
     // Frees the widgets destroyed since the last flush (end of frame).
     void FlushDestroyed();
     bool HasPendingDestroy() const { return _destroyPending; }
+    // Destroys the canvas with everything on it at once: every UiRef into
+    // the tree tests false from now on (its owner is going away).
+    void DestroyTree();
 
 private:
     friend class Widget;
