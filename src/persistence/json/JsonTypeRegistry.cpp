@@ -26,6 +26,15 @@ const JsonTypeRegistry::Entry* JsonTypeRegistry::Resolve(
     return nullptr;
 }
 
+const JsonTypeRegistry::Entry* JsonTypeRegistry::Find(std::type_index type) const {
+    for (const auto& entry : _entries) {
+        if (entry.Type == type) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 std::size_t JsonTypeRegistry::Count() const {
     return _entries.size();
 }

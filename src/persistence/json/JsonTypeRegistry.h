@@ -29,6 +29,8 @@ public:
         std::type_index Type;
         // Reads a document in the typed form as this type.
         TypedObject (*Read)(const JsonCodec::Json& json, const JsonSerializerSettings& settings);
+        // Writes a value of this type (given as a pointer to it).
+        JsonCodec::Json (*Write)(const void* value, const JsonSerializerSettings& settings);
     };
 
     static JsonTypeRegistry& Instance();
@@ -46,6 +48,9 @@ public:
     const Entry* Resolve(std::string_view typeNameText,
                          const DefaultSerializationBinder& binder) const;
 
+    // The entry of a C++ type, or null when it is not registered.
+    const Entry* Find(std::type_index type) const;
+
     std::size_t Count() const;
 
 private:
@@ -53,7 +58,12 @@ private:
 
     template <class T>
     static Entry MakeEntry() {
-        return Entry{JsonTypeOf<T>::Identity(), typeid(T), &ReadAs<T>};
+        return Entry{JsonTypeOf<T>::Identity(), typeid(T), &ReadAs<T>, &WriteAs<T>};
+    }
+
+    template <class T>
+    static JsonCodec::Json WriteAs(const void* value, const JsonSerializerSettings& settings) {
+        return JsonCodec::Write(*static_cast<const T*>(value), settings);
     }
 
     template <class T>

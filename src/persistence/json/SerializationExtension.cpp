@@ -44,6 +44,15 @@ TypedObject FromJsonWithType(std::string_view json) {
 
 namespace SerializationDetail {
 
+std::string ToJsonWithTypeOfDynamicType(const void* object, const std::type_info& type) {
+    const auto* entry = JsonTypeRegistry::Instance().Find(type);
+    if (entry == nullptr) {
+        throw JsonSerializationException("The type " + ShortTypeName(type) +
+                                         " has no registered JSON form");
+    }
+    return JsonCodec::Dump(entry->Write(object, JsonSettingWithTypes()), JsonSettingWithTypes());
+}
+
 void LogSerializeError(LoggerRef logger, const std::string& objectText,
                        const std::exception_ptr& error) {
     logger->Log(LoggingLevel::Error,

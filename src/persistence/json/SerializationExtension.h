@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -46,14 +47,26 @@ std::string ToJson(const T& obj) {
     return JsonCodec::Dump(JsonCodec::Write(obj, PlainJsonSettings()), PlainJsonSettings());
 }
 
-// Typed JSON of obj.
+namespace SerializationDetail {
+// Typed JSON of a record known only through an interface, by its dynamic type.
+std::string ToJsonWithTypeOfDynamicType(const void* object, const std::type_info& type);
+}  // namespace SerializationDetail
+
+// Typed JSON of obj. A record passed through an interface (const IModel&)
+// is written as its dynamic type, which must be registered.
 template <class T>
 std::string ToJsonWithType(const T& obj) {
     if constexpr (JsonRecord<T>) {
         static const bool registered = JsonTypeRegistry::Register<T>();
         static_cast<void>(registered);
     }
-    return JsonCodec::Dump(JsonCodec::Write(obj, JsonSettingWithTypes()), JsonSettingWithTypes());
+    if constexpr (std::is_polymorphic_v<T> && !JsonRecord<T>) {
+        return SerializationDetail::ToJsonWithTypeOfDynamicType(dynamic_cast<const void*>(&obj),
+                                                                typeid(obj));
+    } else {
+        return JsonCodec::Dump(JsonCodec::Write(obj, JsonSettingWithTypes()),
+                               JsonSettingWithTypes());
+    }
 }
 
 // A T read from plain JSON; reader errors (JsonSerializationException) reach
