@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <list>
 #include <memory>
@@ -19,6 +20,10 @@ namespace {
 namespace Tovin = Tarn::Shared::TovinExtensions;
 using Tarn::Shared::DateTime;
 using Tarn::Shared::DateTimeKind;
+
+// The lazy sequences work with the standard algorithms.
+static_assert(std::forward_iterator<Tarn::Shared::TextChunks::Iterator>);
+static_assert(std::forward_iterator<Tarn::Shared::WithIndexView<std::vector<int>&>::Iterator>);
 
 template <class Range>
 std::vector<std::string> Collect(const Range& range) {
