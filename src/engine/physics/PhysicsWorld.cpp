@@ -191,8 +191,9 @@ void PhysicsWorld::ApplyMassAndFlags(Body& body) {
     }
     if (body.S.Trigger)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    r.setCollisionFlags(flags);
+    // setMassProps marks a massless body static, so the flags come after it.
     r.setMassProps(mass, inertia);
+    r.setCollisionFlags(flags);
     r.updateInertiaTensor();
     if (body.S.Type != BodyType::Dynamic) {
         r.setLinearVelocity(btVector3(0, 0, 0));
