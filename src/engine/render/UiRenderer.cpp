@@ -7,7 +7,9 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "foundation/logging/PlatformLog.h"
 
@@ -232,8 +234,9 @@ void UiRenderer::StrokeRect(const Rect& rect, Color color, float thickness, floa
                        std::max(thickness * scale, 1.0f));
 }
 
-void UiRenderer::FillImage(const Rect& rect, Color color, FillMethod method, float amount,
-                           float cornerRadius, const UI::Affine2D& transform) {
+void UiRenderer::FillImage(const Rect& rect, Color color, UI::FillMethod method, float amount,
+                           float cornerRadius, const UI::Affine2D& transform,
+                           UI::FillOrigin origin) {
     amount = std::clamp(amount, 0.0f, 1.0f);
     if (amount <= 0)
         return;
@@ -241,13 +244,17 @@ void UiRenderer::FillImage(const Rect& rect, Color color, FillMethod method, flo
         FillRect(rect, color, cornerRadius, transform);
         return;
     }
-    if (method == FillMethod::Horizontal || method == FillMethod::Vertical) {
+    const bool fromEnd = origin == UI::FillOrigin::End;
+    if (method == UI::FillMethod::Horizontal || method == UI::FillMethod::Vertical) {
         Rect part = rect;
-        if (method == FillMethod::Horizontal) {
+        if (method == UI::FillMethod::Horizontal) {
             part.width = rect.width * amount;
+            if (fromEnd)
+                part.x = rect.x + rect.width - part.width;
         } else {
             part.height = rect.height * amount;
-            part.y = rect.y + rect.height - part.height;
+            if (!fromEnd)
+                part.y = rect.y + rect.height - part.height;
         }
         if (cornerRadius > 0 && AxisAligned(transform)) {
             // Keep the full shape's rounded ends: draw it whole, clipped to the filled part.
@@ -272,7 +279,7 @@ void UiRenderer::FillImage(const Rect& rect, Color color, FillMethod method, flo
         return centre + d * std::min(sx, sy);
     };
     const int segments = std::max(2, static_cast<int>(std::ceil(amount * 64)));
-    const float total = amount * 6.2831853f;
+    const float total = amount * 6.2831853f * (fromEnd ? -1.0f : 1.0f);
     ImDrawList& list = List();
     ImDrawListFlags flags = list.Flags;
     list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
@@ -418,6 +425,124 @@ void UiRenderer::Text(const Rect& rect, std::string_view text, const TextStyle& 
         List().AddText(font, pixelSize, ImVec2(std::round(x), std::round(y)), color, line.Begin,
                        line.End);
         y += lineHeight;
+    }
+}
+
+UI::Affine2D UiRenderer::WindowToCanvas() const {
+    float inv = 1.0f / _canvas.Scale;
+    return UI::Affine2D{inv, 0, 0, inv, -_canvas.Offset.x * inv, -_canvas.Offset.y * inv};
+}
+
+namespace {
+
+TextAlignH AlignHOf(UI::TextAlignment a) {
+    switch (a) {
+        case UI::TextAlignment::TopLeft:
+        case UI::TextAlignment::MiddleLeft:
+        case UI::TextAlignment::BottomLeft:
+            return TextAlignH::Left;
+        case UI::TextAlignment::TopRight:
+        case UI::TextAlignment::MiddleRight:
+        case UI::TextAlignment::BottomRight:
+            return TextAlignH::Right;
+        default:
+            return TextAlignH::Center;
+    }
+}
+
+TextAlignV AlignVOf(UI::TextAlignment a) {
+    switch (a) {
+        case UI::TextAlignment::TopLeft:
+        case UI::TextAlignment::TopCenter:
+        case UI::TextAlignment::TopRight:
+            return TextAlignV::Top;
+        case UI::TextAlignment::BottomLeft:
+        case UI::TextAlignment::BottomCenter:
+        case UI::TextAlignment::BottomRight:
+            return TextAlignV::Bottom;
+        default:
+            return TextAlignV::Middle;
+    }
+}
+
+// "Rounded:24": a rectangle with corners of that radius in canvas units.
+bool ParseRounded(std::string_view sprite, float& radius) {
+    constexpr std::string_view prefix = "Rounded:";
+    if (sprite.substr(0, prefix.size()) != prefix)
+        return false;
+    std::string value(sprite.substr(prefix.size()));
+    char* end = nullptr;
+    float r = std::strtof(value.c_str(), &end);
+    if (end == value.c_str() || !std::isfinite(r) || r < 0)
+        return false;
+    radius = r;
+    return true;
+}
+
+}  // namespace
+
+void UiRenderer::DrawItems(const std::vector<UI::UiDrawItem>& items) {
+    const UI::Affine2D pixels = WindowToCanvas();
+    for (const UI::UiDrawItem& item : items) {
+        if (item.What == UI::UiDrawItem::Kind::TextRun) {
+            TextStyle style;
+            style.Size = item.FontSize;
+            style.Color = item.Tint;
+            style.AlignH = AlignHOf(item.Alignment);
+            style.AlignV = AlignVOf(item.Alignment);
+            style.Wrap = item.Wrap;
+            Text(item.Bounds, item.Text, style, pixels);
+            continue;
+        }
+        const auto& c = item.Corners;
+        const bool axisAligned = std::fabs(c[0].y - c[1].y) < 0.01f &&
+                                 std::fabs(c[0].x - c[3].x) < 0.01f && c[1].x > c[0].x &&
+                                 c[3].y > c[0].y;
+        Rect rect = item.Bounds;
+        UI::Affine2D transform = pixels;
+        if (!axisAligned) {
+            // Draw the unit square through the map onto the turned quad.
+            Vector2 u = c[1] - c[0], v = c[3] - c[0];
+            transform = pixels * UI::Affine2D{u.x, u.y, v.x, v.y, c[0].x, c[0].y};
+            rect = {0, 0, 1, 1};
+        }
+        float radius = 0;
+        const bool rounded = ParseRounded(item.Sprite, radius);
+        radius *= _canvas.Scale;  // canvas units to pixels
+        const bool plain = item.Sprite.empty() || rounded || !HasSprite(item.Sprite);
+        const bool filled = item.Type == UI::ImageType::Filled;
+        if (plain) {
+            if (filled)
+                FillImage(rect, item.Tint, item.Method, item.FillAmount, radius, transform,
+                          item.Origin);
+            else
+                FillRect(rect, item.Tint, radius, transform);
+            continue;
+        }
+        if (filled && item.FillAmount <= 0)
+            continue;
+        if (filled && item.FillAmount < 1 && axisAligned &&
+            item.Method != UI::FillMethod::Radial360) {
+            // A sprite shown in part: the whole sprite, clipped to the filled part.
+            Rect part = rect;
+            bool fromEnd = item.Origin == UI::FillOrigin::End;
+            if (item.Method == UI::FillMethod::Horizontal) {
+                part.width = rect.width * item.FillAmount;
+                if (fromEnd)
+                    part.x = rect.x + rect.width - part.width;
+            } else {
+                part.height = rect.height * item.FillAmount;
+                if (!fromEnd)
+                    part.y = rect.y + rect.height - part.height;
+            }
+            Vector2 a = ToWindow({part.x, part.y}, transform);
+            Vector2 b = ToWindow({part.x + part.width, part.y + part.height}, transform);
+            List().PushClipRect(ImVec2(a.x, a.y), ImVec2(b.x, b.y), true);
+            DrawSprite(item.Sprite, rect, item.Tint, transform);
+            List().PopClipRect();
+            continue;
+        }
+        DrawSprite(item.Sprite, rect, item.Tint, transform);
     }
 }
 

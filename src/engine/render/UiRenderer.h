@@ -12,6 +12,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/render/CanvasScaler.h"
 #include "engine/ui/Affine2D.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiDrawItem.h"
 
 struct ImGuiContext;
 struct ImDrawList;
@@ -21,13 +23,6 @@ namespace Engine {
 
 enum class TextAlignH { Left, Center, Right };
 enum class TextAlignV { Top, Middle, Bottom };
-
-// How an image is cut by its fill amount.
-enum class FillMethod {
-    Horizontal,  // from the left edge
-    Vertical,    // from the bottom edge
-    Radial360,   // clockwise from the top
-};
 
 struct TextStyle {
     float Size = 36.0f;  // canvas units (the height of a line)
@@ -84,9 +79,12 @@ public:
                   const UI::Affine2D& transform = {});
     void StrokeRect(const Rect& rect, Color color, float thickness, float cornerRadius = 0,
                     const UI::Affine2D& transform = {});
-    // An image cut by its fill amount (0 to 1).
-    void FillImage(const Rect& rect, Color color, FillMethod method, float amount,
-                   float cornerRadius = 0, const UI::Affine2D& transform = {});
+    // An image cut by its fill amount (0 to 1): a bar from the left (or, from
+    // the End origin, the right) edge, from the bottom (or top) edge, or a pie
+    // clockwise from the top (counter-clockwise from the End origin).
+    void FillImage(const Rect& rect, Color color, UI::FillMethod method, float amount,
+                   float cornerRadius = 0, const UI::Affine2D& transform = {},
+                   UI::FillOrigin origin = UI::FillOrigin::Start);
     void FillCircle(Vector2 centre, float radius, Color color, const UI::Affine2D& transform = {});
     void StrokeCircle(Vector2 centre, float radius, Color color, float thickness,
                       const UI::Affine2D& transform = {});
@@ -100,6 +98,12 @@ public:
     // Size of `text` in canvas units at `size` (unwrapped when maxWidth <= 0).
     Vector2 MeasureText(std::string_view text, float size, bool bold = false,
                         float maxWidth = 0) const;
+
+    // The UI system's draw list (window pixels, bottom first): quads filled
+    // with their colour or their sprite, cut by fill amounts, and text runs.
+    void DrawItems(const std::vector<UI::UiDrawItem>& items);
+    // Maps window pixels to canvas units (for drawing pixel-space items).
+    UI::Affine2D WindowToCanvas() const;
 
     // Procedural sprites by name ("Circle", "Face", "Flag", ...), drawn into a
     // rectangle with a tint. Unknown names draw a plain rectangle.

@@ -109,10 +109,11 @@ TEST_F(UiRendererTest, ZeroOpacityDrawsNothing) {
 
 struct FillCase {
     const char* Name;
-    FillMethod Method;
+    UI::FillMethod Method;
     float Amount;
     float FilledX, FilledY;  // canvas points that must be coloured
     float EmptyX, EmptyY;    // and ones that must not
+    UI::FillOrigin Origin = UI::FillOrigin::Start;
 };
 
 class UiFillTest : public UiRendererTest, public ::testing::WithParamInterface<FillCase> {};
@@ -120,21 +121,22 @@ class UiFillTest : public UiRendererTest, public ::testing::WithParamInterface<F
 TEST_P(UiFillTest, FillAmountCutsTheImage) {
     const FillCase& c = GetParam();
     Image image = Draw([&](UiRenderer& u) {
-        u.FillImage({0, 0, 1920, 1080}, Color::Green(), c.Method, c.Amount);
+        u.FillImage({0, 0, 1920, 1080}, Color::Green(), c.Method, c.Amount, 0, {}, c.Origin);
     });
-    if (c.FilledX >= 0)
+    if (c.FilledX >= 0) {
         EXPECT_TRUE(IsColour(image.At(Px(c.FilledX), Py(c.FilledY)), 0, 255, 0)) << c.Name;
+    }
     EXPECT_TRUE(IsColour(image.At(Px(c.EmptyX), Py(c.EmptyY)), 0, 0, 0)) << c.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Methods, UiFillTest,
-    ::testing::Values(FillCase{"HorizontalHalf", FillMethod::Horizontal, 0.5f, 400, 540, 1500, 540},
-                      FillCase{"VerticalQuarter", FillMethod::Vertical, 0.25f, 960, 1000, 960, 500},
-                      FillCase{"RadialQuarter", FillMethod::Radial360, 0.25f, 1400, 300, 500, 800},
-                      FillCase{"RadialThreeQuarters", FillMethod::Radial360, 0.75f, 500, 800, 500,
-                               300},
-                      FillCase{"Empty", FillMethod::Horizontal, 0.0f, -1, -1, 960, 540}),
+    ::testing::Values(
+        FillCase{"HorizontalHalf", UI::FillMethod::Horizontal, 0.5f, 400, 540, 1500, 540},
+        FillCase{"VerticalQuarter", UI::FillMethod::Vertical, 0.25f, 960, 1000, 960, 500},
+        FillCase{"RadialQuarter", UI::FillMethod::Radial360, 0.25f, 1400, 300, 500, 800},
+        FillCase{"RadialThreeQuarters", UI::FillMethod::Radial360, 0.75f, 500, 800, 500, 300},
+        FillCase{"Empty", UI::FillMethod::Horizontal, 0.0f, -1, -1, 960, 540}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(UiRendererTest, ClipKeepsDrawingInsideItsRectangle) {
@@ -231,6 +233,66 @@ TEST_F(UiRendererTest, DrawCallsAreCounted) {
     });
     EXPECT_GE(ui->DrawCalls(), 1);
     EXPECT_LE(ui->DrawCalls(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+UI::UiDrawItem Quad(Rect r, Color tint) {
+    UI::UiDrawItem item;
+    item.Corners = {Vector2{r.x, r.y}, Vector2{r.x + r.width, r.y},
+                    Vector2{r.x + r.width, r.y + r.height}, Vector2{r.x, r.y + r.height}};
+    item.Bounds = r;
+    item.Tint = tint;
+    return item;
+}
+
+TEST_F(UiRendererTest, UiSystemItemsAreDrawnAtTheirWindowPixels) {
+    UI::UiDrawItem panel = Quad({10, 20, 100, 50}, Color::Red());
+    UI::UiDrawItem label;
+    label.What = UI::UiDrawItem::Kind::TextRun;
+    label.Bounds = {10, 150, 300, 60};
+    label.Text = "Parked";
+    label.FontSize = 40;
+    label.Tint = Color::White();
+    label.Alignment = UI::TextAlignment::MiddleLeft;
+    Image image = Draw([&](UiRenderer& u) { u.DrawItems({panel, label}); });
+    EXPECT_TRUE(IsColour(image.At(60, 45), 255, 0, 0));
+    EXPECT_TRUE(IsColour(image.At(60, 75), 0, 0, 0));
+    EXPECT_GT(LitPixels(image, 10, 150, 310, 210), 100);
+    EXPECT_EQ(LitPixels(image, 0, 210, W, H), 0);
+}
+
+TEST_F(UiRendererTest, UiSystemItemsHonourFillAndRoundedSprites) {
+    UI::UiDrawItem bar = Quad({0, 0, 200, 40}, Color::Green());
+    bar.Type = UI::ImageType::Filled;
+    bar.FillAmount = 0.5f;
+    UI::UiDrawItem rounded = Quad({0, 100, 200, 100}, Color::Red());
+    rounded.Sprite = "Rounded:240";  // canvas units: 40 pixels in this window
+    UI::UiDrawItem face = Quad({220, 100, 90, 90}, Color::White());
+    face.Sprite = "Face";
+    face.Type = UI::ImageType::Filled;
+    face.Method = UI::FillMethod::Vertical;
+    face.FillAmount = 0.5f;  // the lower half
+    Image image = Draw([&](UiRenderer& u) { u.DrawItems({bar, rounded, face}); });
+    EXPECT_TRUE(IsColour(image.At(50, 20), 0, 255, 0));
+    EXPECT_TRUE(IsColour(image.At(150, 20), 0, 0, 0));
+    EXPECT_TRUE(IsColour(image.At(100, 150), 255, 0, 0));
+    EXPECT_TRUE(IsColour(image.At(2, 102), 0, 0, 0)) << "the corner is rounded off";
+    EXPECT_GT(LitPixels(image, 220, 146, 310, 190), 100);
+    EXPECT_EQ(LitPixels(image, 220, 100, 310, 144), 0);
+}
+
+TEST_F(UiRendererTest, TurnedUiItemIsDrawnAsItsQuad) {
+    // A diamond: the square's corners at the middles of a 100-pixel box's sides.
+    UI::UiDrawItem diamond;
+    diamond.Corners = {Vector2{150, 50}, Vector2{200, 100}, Vector2{150, 150}, Vector2{100, 100}};
+    diamond.Bounds = {100, 50, 100, 100};
+    diamond.Tint = Color::Red();
+    Image image = Draw([&](UiRenderer& u) { u.DrawItems({diamond}); });
+    EXPECT_TRUE(IsColour(image.At(150, 100), 255, 0, 0));
+    EXPECT_TRUE(IsColour(image.At(105, 55), 0, 0, 0)) << "the box's corner is outside the diamond";
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "engine/backend/SdlWindow.h"
+#include "engine/loop/IPlatformBackend.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace Engine {
+
+struct InputEvent;
+
+// The windowed platform: an SDL window with its OpenGL context, the real
+// monotonic clock, and SDL's event queue turned into engine notices.
+//
+// Every BeginFrame drains the queue:
+// - keyboard, mouse, touch and game-controller events go to the input system
+//   (mouse buttons and touches are pointers; SDL's mouse events that merely
+//   echo a touch are dropped so a tap is not counted twice); F11 also toggles
+//   fullscreen;
+// - window focus gained or lost becomes runtime.NotifyFocus, and the first
+//   frame reports the window's focus once, so start-up code that listens for
+//   focus runs in the same way as after a return to the game;
+// - closing the window (or SDL_QUIT) becomes runtime.RequestQuit;
+// - a new window size goes to the UI system.
+class SdlBackend final : public IPlatformBackend {
+public:
+    // Opens the window (throws Tarn::Shared::Exception when it cannot) and
+    // starts SDL's game-controller support (a failure there only loses pads).
+    explicit SdlBackend(const WindowOptions& options);
+    ~SdlBackend() override;
+
+    void BeginFrame(Runtime& runtime) override;
+    double NowSeconds() const override;
+    void Present(Runtime& runtime) override;
+    bool IsHeadless() const override { return false; }
+
+    SdlWindow& Window() { return *_window; }
+    const SdlWindow& Window() const { return *_window; }
+
+    // Handles one SDL event as BeginFrame would (tests, tools).
+    void Handle(const SDL_Event& event, Runtime& runtime);
+
+private:
+    void Feed(Runtime& runtime, const InputEvent& event);
+    void SyncScreenSize(Runtime& runtime);
+    int TouchPointer(std::int64_t finger, bool allocate);
+
+    std::unique_ptr<SdlWindow> _window;
+    bool _controllers = false;
+    bool _focusReported = false;
+    int _lastWidth = 0, _lastHeight = 0;
+    std::map<std::int32_t, _SDL_GameController*> _pads;  // by joystick instance id
+    std::int32_t _firstPad = -1;
+    std::map<std::int64_t, int> _fingers;  // SDL finger id -> touch pointer id
+};
+
+}  // namespace Engine

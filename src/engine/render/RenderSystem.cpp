@@ -1,0 +1,133 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/backend/SdlWindow.h"
+#include "engine/loop/Runtime.h"
+#include "engine/loop/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/ui/UiSystem.h"
+#include "foundation/logging/PlatformLog.h"
+
+namespace Engine {
+
+namespace {
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+}  // namespace
+
+RenderSystem& RenderSystem::Install(Runtime& runtime, SdlWindow& window,
+                                    RenderSystemOptions options) {
+    if (auto* existing = runtime.GetSystem<RenderSystem>())
+        return *existing;
+    return runtime.AddSystem(std::make_unique<RenderSystem>(window, std::move(options)), Order);
+}
+
+RenderSystem* RenderSystem::TryCurrent() {
+    Runtime* runtime = Runtime::TryCurrent();
+    return runtime != nullptr ? runtime->GetSystem<RenderSystem>() : nullptr;
+}
+
+RenderSystem::RenderSystem(SdlWindow& window, RenderSystemOptions options)
+    : _window(window),
+      _options(std::move(options)),
+      _renderer(std::make_unique<Renderer>()),
+      _ui(std::make_unique<UiRenderer>(_options.FontFolder)) {}
+
+RenderSystem::~RenderSystem() = default;
+
+int RenderSystem::Width() const {
+    return _window.Width();
+}
+
+int RenderSystem::Height() const {
+    return _window.Height();
+}
+
+void RenderSystem::RequestScreenshot(std::uint64_t frame, std::string path) {
+    _screenshots.push_back({std::max<std::uint64_t>(frame, 1), std::move(path)});
+}
+
+void RenderSystem::TakeScreenshot(std::string path) {
+    _screenshots.push_back({0, std::move(path)});
+}
+
+void RenderSystem::BeforeFrame() {
+    if (auto* ui = UI::UiSystem::TryCurrent())
+        ui->SetScreenSize({static_cast<float>(Width()), static_cast<float>(Height())});
+}
+
+void RenderSystem::OnSceneUnloading(Scene&) {
+    _static.Clear();
+}
+
+Image RenderSystem::Capture() const {
+    return Renderer::ReadPixels(Width(), Height());
+}
+
+void RenderSystem::Draw() {
+    const int w = Width(), h = Height();
+    auto start = std::chrono::steady_clock::now();
+
+    _frameItems.Clear();
+    for (const DrawItem& item : _static.Items())
+        _frameItems.Add(item);
+    MeshRenderer::CollectAll(_frameItems);
+    SceneFrame frame;
+    const Camera* camera = Camera::Main();
+    frame.Camera = camera != nullptr ? camera->View() : FallbackCamera;
+    frame.Lighting = Lighting;
+    frame.Ground = Ground;
+    frame.Items = &_frameItems;
+    frame.Time = static_cast<float>(Runtime::TryCurrent() ? Time::UnscaledTimeSinceStart() : 0.0);
+    _renderer->Render(frame, w, h);
+    _stats = _renderer->Stats();
+    _timings.SceneMs = MillisecondsSince(start);
+
+    start = std::chrono::steady_clock::now();
+    _ui->BeginFrame(w, h, Runtime::TryCurrent() ? Time::UnscaledDeltaTime() : 1.0f / 60.0f);
+    if (auto* ui = UI::UiSystem::TryCurrent())
+        _ui->DrawItems(ui->BuildDrawList());
+    _ui->EndFrame();
+    _stats.UiDrawCalls = _ui->DrawCalls();
+    _timings.UiMs = MillisecondsSince(start);
+    ++_framesDrawn;
+}
+
+void RenderSystem::Render() {
+    const std::uint64_t frame = Time::FrameCount();
+    auto due = [frame](const Pending& p) { return p.Frame == 0 || p.Frame == frame; };
+    const bool shoot = std::any_of(_screenshots.begin(), _screenshots.end(), due);
+    if (!_options.DrawEveryFrame && !shoot)
+        return;
+    Draw();
+    if (!shoot)
+        return;
+    Image image = Capture();
+    for (auto it = _screenshots.begin(); it != _screenshots.end();) {
+        if (!due(*it)) {
+            ++it;
+            continue;
+        }
+        try {
+            image.WritePng(it->Path);
+            ++_written;
+            Tarn::Shared::PlatformLog::Info("Screenshot of frame " + std::to_string(frame) +
+                                            " written to '" + it->Path + "'");
+        } catch (const std::exception& e) {
+            ++_failed;
+            Tarn::Shared::PlatformLog::Error(e.what());
+        }
+        it = _screenshots.erase(it);
+    }
+}
+
+}  // namespace Engine
