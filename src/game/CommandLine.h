@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the player or a script asked for on the command line.
+struct CommandLine {
+    struct Screenshot {
+        std::string File;
+        double AtSeconds = 0;  // game time since the level started
+    };
+
+    bool ShowHelp = false;
+    bool ShowVersion = false;
+    bool Headless = false;
+    // Windowed, but into an offscreen buffer (no X server needed).
+    bool Offscreen = false;
+    bool Autopilot = false;
+    // 1-based level to start in, as the player counts.
+    std::optional<int> Level;
+    std::string DataDir;
+    std::string ContentDir;
+    std::vector<Screenshot> Screenshots;
+    // Headless runs stop with a failure after this much game time.
+    double TimeLimitSeconds = 120;
+    std::optional<unsigned long long> Seed;
+    int Width = 1280;
+    int Height = 720;
+
+    // Reads the arguments (without the program name). Throws
+    // std::invalid_argument with a message for the player on bad input.
+    static CommandLine Parse(const std::vector<std::string>& args);
+    static std::string Help();
+};
