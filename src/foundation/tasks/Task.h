@@ -39,15 +39,14 @@ private:
 };
 
 // At its end a task coroutine frees its own frame and then resumes the
-// coroutines waiting for it, right away, on the current call stack (the last
-// one by symmetric transfer).
+// coroutines waiting for it, right away (see ResumeContinuations).
 struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
     template <class Promise>
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> handle) const noexcept {
+    void await_suspend(std::coroutine_handle<Promise> handle) const noexcept {
         auto state = handle.promise().State();
         handle.destroy();
-        return state->ResumeAllButLast();
+        state->ResumeContinuations();
     }
     void await_resume() const noexcept {}
 };

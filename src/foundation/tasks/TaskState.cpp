@@ -42,21 +42,50 @@ void TaskStateBase::SetFromCurrentException() noexcept {
     }
 }
 
-void TaskStateBase::ResumeContinuations() {
-    auto waiting = std::move(_continuations);
-    _continuations.clear();
-    for (auto handle : waiting)
-        handle.resume();
+namespace {
+
+// Coroutines released by finishing tasks, waiting to be resumed by the
+// outermost ResumeContinuations on the stack.
+struct ReadyQueue {
+    std::vector<std::coroutine_handle<>> Handles;
+    std::size_t Next = 0;
+    bool Draining = false;
+};
+
+ReadyQueue& Ready() {
+    static ReadyQueue queue;
+    return queue;
 }
 
-std::coroutine_handle<> TaskStateBase::ResumeAllButLast() {
-    auto waiting = std::move(_continuations);
+}  // namespace
+
+void TaskStateBase::ResumeContinuations() {
+    if (_continuations.empty())
+        return;
+    auto& ready = Ready();
+    for (auto handle : _continuations)
+        ready.Handles.push_back(handle);
     _continuations.clear();
-    if (waiting.empty())
-        return std::noop_coroutine();
-    for (std::size_t i = 0; i + 1 < waiting.size(); ++i)
-        waiting[i].resume();
-    return waiting.back();
+    if (ready.Draining)
+        return;
+    struct DrainGuard {
+        ReadyQueue& Queue;
+        ~DrainGuard() {
+            Queue.Handles.clear();
+            Queue.Next = 0;
+            Queue.Draining = false;
+        }
+    } guard{ready};
+    ready.Draining = true;
+    while (ready.Next < ready.Handles.size()) {
+        auto handle = ready.Handles[ready.Next++];
+        if (ready.Next == ready.Handles.size()) {
+            // Keep the queue short while a long chain finishes one by one.
+            ready.Handles.clear();
+            ready.Next = 0;
+        }
+        handle.resume();
+    }
 }
 
 void TaskStateBase::ReleaseProducer() {

@@ -47,11 +47,11 @@ public:
     void SetFromCurrentException() noexcept;
 
     void AddContinuation(std::coroutine_handle<> handle) { _continuations.push_back(handle); }
-    // Resumes the waiting coroutines now, in the order they began to wait.
+    // Resumes the waiting coroutines, in the order they began to wait. They
+    // run at once, unless a resumption started this way is already running
+    // further up the stack: then they run as soon as it suspends, so that a
+    // long chain of finishing tasks never deepens the stack.
     void ResumeContinuations();
-    // Resumes all waiting coroutines but the last, which is handed back so
-    // that a finishing coroutine can transfer to it without growing the stack.
-    std::coroutine_handle<> ResumeAllButLast();
 
     void AddProducer() { ++_producers; }
     void ReleaseProducer();

@@ -98,6 +98,33 @@ TEST_F(TaskModel, AwaitersOfAnUnfinishedTaskResumeWhenItFinishesInOrder) {
     EXPECT_EQ(second.Result(), 12);
 }
 
+Task<> Releaser(Task<> gate, TaskCompletionSource<> source, std::vector<std::string>* trace) {
+    co_await gate;
+    source.SetResult();
+    trace->push_back("releaser went on");
+    co_await Yield();
+    trace->push_back("releaser resumed");
+}
+
+Task<> Waiter(Task<> task, std::vector<std::string>* trace) {
+    co_await task;
+    trace->push_back("waiter");
+}
+
+TEST_F(TaskModel, WaitersReleasedByResumedWorkRunAsSoonAsThatWorkSuspends) {
+    TaskCompletionSource<> gate;
+    TaskCompletionSource<> source;
+    std::vector<std::string> trace;
+    auto waiter = Waiter(source.GetTask(), &trace);
+    auto releaser = Releaser(gate.GetTask(), source, &trace);
+    gate.SetResult();
+    EXPECT_EQ(trace, (std::vector<std::string>{"releaser went on", "waiter"}));
+    EXPECT_TRUE(waiter.IsCompleted());
+    World.RunPass();
+    EXPECT_EQ(trace.back(), "releaser resumed");
+    EXPECT_TRUE(releaser.IsCompleted());
+}
+
 TEST_F(TaskModel, CompletingASourceTwiceHasNoEffect) {
     TaskCompletionSource<int> source;
     EXPECT_TRUE(source.TrySetResult(1));
@@ -174,16 +201,18 @@ TEST_F(TaskModel, AnUnfinishedResultAndAnEmptyTaskRaiseClearErrors) {
     EXPECT_TRUE(awaitingEmpty.IsFaulted());
 }
 
-Task<int> Chain(int depth, Task<int> root) {
-    if (depth == 0)
-        co_return co_await root;
-    co_return co_await Chain(depth - 1, root) + 1;
+Task<int> AddOne(Task<int> previous) {
+    co_return co_await previous + 1;
 }
 
 TEST_F(TaskModel, ALongChainOfAwaitsFinishesWithoutGrowingTheStack) {
+    // Each task awaits the one before; finishing the first finishes them all,
+    // each handing over to its awaiter without a nested call.
     TaskCompletionSource<int> source;
-    const int depth = 20000;
-    auto top = Chain(depth, source.GetTask());
+    const int depth = 200000;
+    Task<int> top = source.GetTask();
+    for (int i = 0; i < depth; ++i)
+        top = AddOne(top);
     EXPECT_FALSE(top.IsCompleted());
     source.SetResult(0);
     ASSERT_TRUE(top.IsCompleted());
