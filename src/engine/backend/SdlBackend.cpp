@@ -15,6 +15,10 @@ namespace Engine {
 
 SdlBackend::SdlBackend(const WindowOptions& options)
     : _window(std::make_unique<SdlWindow>(options)) {
+    // SDL drops pad events while none of its windows has focus; an offscreen
+    // window never gets focus, so there every pad event counts.
+    if (options.Offscreen)
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         _controllers = true;
     else
