@@ -76,9 +76,16 @@ public:
     bool MoveNext() {
         if (Done())
             return false;
+        auto& promise = _handle.promise();
+        if (promise.Nested) {
+            // A yielded routine steps first; its end lets this one go on.
+            if (promise.Nested->MoveNext())
+                return true;
+            promise.Nested.reset();
+        }
         _handle.resume();
-        if (auto error = _handle.promise().Error) {
-            _handle.promise().Error = nullptr;
+        if (auto error = promise.Error) {
+            promise.Error = nullptr;
             std::rethrow_exception(error);
         }
         return !_handle.done();

@@ -6,6 +6,8 @@
 
 #include "engine/loop/Time.h"
 #include "engine/routines/Routine.h"
+#include "engine/routines/RoutineStepper.h"
+#include "foundation/tasks/TaskExtension.h"
 #include "support/RecordingLogSink.h"
 #include "support/TestWorld.h"
 
@@ -179,4 +181,26 @@ TEST_F(RoutineTest, MoveNextStepsWithoutWaiting) {
     Routine failing = R.Failing();
     EXPECT_TRUE(failing.MoveNext());
     EXPECT_THROW(failing.MoveNext(), std::runtime_error);
+}
+
+TEST_F(RoutineTest, MoveNextRunsYieldedRoutinesStepByStep) {
+    Routine r = R.Outer();
+    EXPECT_TRUE(r.MoveNext());
+    EXPECT_EQ(R.Notes, (std::vector<std::string>{"outer start"}));
+    EXPECT_TRUE(r.MoveNext());
+    EXPECT_EQ(R.Notes, (std::vector<std::string>{"outer start", "inner start"}));
+    EXPECT_FALSE(r.MoveNext()) << "the inner end lets the outer routine finish";
+    EXPECT_EQ(R.Notes,
+              (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+}
+
+// The task form: one step per main-loop pass (one per frame in the engine).
+TEST_F(RoutineTest, RunsAsATaskThroughToTask) {
+    Tarn::Shared::Task<> task = Tarn::Shared::ToTask(RoutineStepper::Of(R.Frames(3)));
+    EXPECT_EQ(R.Notes.size(), 1u) << "the first step runs during the call";
+    World.Pump(2);
+    EXPECT_FALSE(task.IsCompleted());
+    World.Pump(2);
+    EXPECT_TRUE(task.IsCompleted());
+    EXPECT_EQ(R.Notes.back(), "done");
 }
