@@ -1,5 +1,7 @@
 #include "foundation/tasks/TaskState.h"
 
+#include <utility>
+
 #include "foundation/logging/PlatformLog.h"
 #include "foundation/tasks/ExceptionText.h"
 
@@ -59,13 +61,20 @@ ReadyQueue& Ready() {
 
 }  // namespace
 
+void TaskStateBase::TakeContinuations(std::vector<std::coroutine_handle<>>& into) {
+    if (!_firstContinuation)
+        return;
+    into.push_back(std::exchange(_firstContinuation, nullptr));
+    for (auto handle : _moreContinuations)
+        into.push_back(handle);
+    _moreContinuations.clear();
+}
+
 void TaskStateBase::ResumeContinuations() {
-    if (_continuations.empty())
+    if (!_firstContinuation)
         return;
     auto& ready = Ready();
-    for (auto handle : _continuations)
-        ready.Handles.push_back(handle);
-    _continuations.clear();
+    TakeContinuations(ready.Handles);
     if (ready.Draining)
         return;
     struct DrainGuard {
@@ -92,8 +101,8 @@ void TaskStateBase::ReleaseProducer() {
     if (--_producers > 0 || IsCompleted())
         return;
     // Nobody can finish this task any more: its waiters would wait forever.
-    auto waiting = std::move(_continuations);
-    _continuations.clear();
+    std::vector<std::coroutine_handle<>> waiting;
+    TakeContinuations(waiting);
     for (auto handle : waiting)
         handle.destroy();
 }

@@ -46,7 +46,13 @@ public:
     // else fails the task.
     void SetFromCurrentException() noexcept;
 
-    void AddContinuation(std::coroutine_handle<> handle) { _continuations.push_back(handle); }
+    void AddContinuation(std::coroutine_handle<> handle) {
+        if (!_firstContinuation) {
+            _firstContinuation = handle;
+        } else {
+            _moreContinuations.push_back(handle);
+        }
+    }
     // Resumes the waiting coroutines, in the order they began to wait. They
     // run at once, unless a resumption started this way is already running
     // further up the stack: then they run as soon as it suspends, so that a
@@ -71,7 +77,11 @@ private:
     std::shared_ptr<const AggregateException> _error;
     std::exception_ptr _cancellation;
     bool _errorObserved = false;
-    std::vector<std::coroutine_handle<>> _continuations;
+    // Most tasks have one awaiter: it is kept without an allocation.
+    std::coroutine_handle<> _firstContinuation;
+    std::vector<std::coroutine_handle<>> _moreContinuations;
+    // Takes the waiting coroutines out, in the order they began to wait.
+    void TakeContinuations(std::vector<std::coroutine_handle<>>& into);
     int _producers = 0;
 };
 
