@@ -1,0 +1,109 @@
+#include "game/LevelBuilder.h"
+
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/CarModel.h"
+#include "game/LevelInfo.h"
+#include "game/LevelZones.h"
+#include "game/PropModel.h"
+
+namespace {
+
+using namespace Engine;
+
+Quaternion Yaw(float degrees) {
+    return Quaternion::Euler(0, degrees, 0);
+}
+
+GameObject& Child(GameObject& parent, const std::string& name, Vector3 position,
+                  Quaternion rotation = Quaternion::Identity()) {
+    GameObject& object = GameObject::Create(name, &parent.GetTransform());
+    object.GetTransform().SetLocalPosition(position);
+    object.GetTransform().SetLocalRotation(rotation);
+    return object;
+}
+
+// A painted line a few millimetres above the asphalt.
+void Marking(GameObject& parent, const LayoutMarking& m) {
+    Vector3 from{m.From.x, 0.012f, m.From.y}, to{m.To.x, 0.012f, m.To.y};
+    Vector3 along = to - from;
+    float length = along.Magnitude();
+    if (length < 1e-3f) {
+        return;
+    }
+    float yaw = std::atan2(-along.x, -along.z) * 57.29578f;
+    GameObject& line = Child(parent, "Marking", (from + to) * 0.5f, Yaw(yaw));
+    line.GetTransform().SetLocalScale({m.Width, 0.01f, length + m.Width});
+    auto& renderer = line.AddComponent<MeshRenderer>(MeshId::Box, Material::Flat(m.Color));
+    (void)renderer;
+}
+
+// A solid box standing on the ground.
+void Block(GameObject& parent, const std::string& name, const LayoutBox& box) {
+    Vector3 position = box.Pose.Position + Vector3{0, box.Size.y / 2, 0};
+    GameObject& block = Child(parent, name, position, Yaw(box.Pose.Yaw));
+    block.GetTransform().SetLocalScale(box.Size);
+    block.AddComponent<MeshRenderer>(MeshId::Box, Material::Solid(box.Color));
+    block.AddComponent<BoxCollider>();
+}
+
+}  // namespace
+
+GameObject& LevelBuilder::Build(std::shared_ptr<const LevelLayout> layout, const std::string& name,
+                                Transform& parent) {
+    GameObject& root = GameObject::Create(name, &parent);
+    root.SetActive(false);
+    const LevelLayout& l = *layout;
+    root.AddComponent<LevelInfo>(layout);
+
+    // The ground the cars stand on: its top face is y = 0, and it reaches
+    // well past the lot so nothing falls off its edge.
+    GameObject& ground = Child(root, "Ground", {0, -0.5f, 0});
+    ground.AddComponent<BoxCollider>(Vector3{l.GroundSize.x + 60, 1, l.GroundSize.y + 60});
+
+    GameObject& paint = Child(root, "Markings", {});
+    for (const auto& m : l.Markings)
+        Marking(paint, m);
+    GameObject& walls = Child(root, "Walls", {});
+    for (const auto& w : l.Walls)
+        Block(walls, "Wall", w);
+    for (const auto& c : l.Curbs)
+        Block(walls, "Curb", c);
+
+    GameObject& parked = Child(root, "ParkedCars", {});
+    for (const auto& car : l.ParkedCars) {
+        GameObject& object = Child(parked, "ParkedCar", car.Pose.Position, Yaw(car.Pose.Yaw));
+        CarModel::BuildParked(object, car.Color);
+    }
+    GameObject& traffic = Child(root, "Traffic", {});
+    for (const auto& car : l.TrafficCars) {
+        GameObject& object = Child(traffic, "TrafficCar", car.Pose.Position, Yaw(car.Pose.Yaw));
+        object.SetTag("OtherCar");
+        CarModel::Build(object, car.Color);
+        object.AddComponent<BoxCollider>(Vector3{1.8f, 1.4f, 4.2f}, Vector3{0, 0.75f, 0});
+        auto& body = object.AddComponent<Rigidbody>();
+        body.SetMass(1200);
+        body.SetIsKinematic(true);  // traffic waits until something wakes it
+    }
+    GameObject& props = Child(root, "Props", {});
+    for (const auto& prop : l.Props) {
+        GameObject& object =
+            Child(props, ToString(prop.Kind), prop.Pose.Position, Yaw(prop.Pose.Yaw));
+        PropModel::Build(object, prop.Kind);
+    }
+
+    GameObject& spawn = Child(root, "CarSpawn", l.Spawn.Position, Yaw(l.Spawn.Yaw));
+    spawn.SetTag("GenCarPosition");
+
+    LevelZones::BuildParkingZone(root, l.ParkingZone);
+    if (l.TutorialZone) {
+        LevelZones::BuildTutorialZone(root, *l.TutorialZone);
+    }
+    return root;
+}
