@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,14 @@ TEST_F(RetryTest, TheAmountDefaultsToTwo) {
     EXPECT_FALSE(retry.Result());
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(Logger.Messages(), Retried("", 3, 2));
+}
+
+TEST_F(RetryTest, TheLoggerMayBeASharedPointerAndTheFormsAnswerToTaskExtension) {
+    auto shared = std::make_shared<TaskTests::RecordingLogger>();
+    auto retry = TaskExtension::WaitWithRetry(
+        Self, [] { return FromResult(false); }, shared, 1, "Sync");
+    EXPECT_FALSE(retry.Result());
+    EXPECT_EQ(shared->Messages(), Retried("Sync", 2, 1));
 }
 
 TEST_F(RetryTest, TheFactoryGetsTheParameterAndTheToken) {
