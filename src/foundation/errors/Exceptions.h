@@ -103,7 +103,8 @@ private:
     static void AppendFlat(const std::vector<std::exception_ptr>& from,
                            std::vector<std::exception_ptr>& to) {
         for (const auto& e : from) {
-            if (!e) continue;
+            if (!e)
+                continue;
             try {
                 std::rethrow_exception(e);
             } catch (const AggregateException& aggregate) {
@@ -117,7 +118,8 @@ private:
     static std::string ComposeMessage(const std::vector<std::exception_ptr>& inner) {
         std::string message = "One or more errors occurred.";
         for (const auto& e : inner) {
-            if (!e) continue;
+            if (!e)
+                continue;
             try {
                 std::rethrow_exception(e);
             } catch (const std::exception& ex) {
