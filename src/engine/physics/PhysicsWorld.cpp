@@ -47,6 +47,9 @@ struct PhysicsWorld::Body {
     BodySettings S;
     bool NeverSleep = false;
     bool Compound = false;
+    // Velocities at the start of the last step: contacts report how the
+    // bodies met, not how they bounced.
+    btVector3 PreLinear{0, 0, 0}, PreAngular{0, 0, 0};
     std::unique_ptr<btCollisionShape> Shape;
     std::vector<std::unique_ptr<btBoxShape>> Children;
     std::unique_ptr<btDefaultMotionState> Motion;
@@ -567,6 +570,8 @@ void PhysicsWorld::Step(float dt) {
     for (IPhysicsStepListener* l : listeners)
         l->PreStep(dt);
     for (auto& [id, b] : _bodies) {
+        b->PreLinear = b->Rigid->getLinearVelocity();
+        b->PreAngular = b->Rigid->getAngularVelocity();
         if (b->S.Type != BodyType::Dynamic || !b->Rigid->isActive())
             continue;
         if (b->S.LinearDrag > 0)
@@ -617,10 +622,11 @@ void PhysicsWorld::GatherPairs() {
             Vector3 p0 = FromBt(pt.getPositionWorldOnA()), p1 = FromBt(pt.getPositionWorldOnB());
             Vector3 normalOnB = FromBt(pt.m_normalWorldOnB);  // points from body1 to body0
             Vector3 point = (p0 + p1) * 0.5f;
-            Vector3 v0 = FromBt(b0->Rigid->getVelocityInLocalPoint(
-                ToBt(point) - b0->Rigid->getCenterOfMassPosition()));
-            Vector3 v1 = FromBt(b1->Rigid->getVelocityInLocalPoint(
-                ToBt(point) - b1->Rigid->getCenterOfMassPosition()));
+            auto velocityAt = [&point](const Body& b) {
+                btVector3 r = ToBt(point) - b.Rigid->getCenterOfMassPosition();
+                return FromBt(b.PreLinear + b.PreAngular.cross(r));
+            };
+            Vector3 v0 = velocityAt(*b0), v1 = velocityAt(*b1);
             if (!swap) {
                 e.BodyA = b0->Id, e.KeyA = k0, e.BodyB = b1->Id, e.KeyB = k1;
                 e.Normal = normalOnB;

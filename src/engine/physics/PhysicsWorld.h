@@ -54,7 +54,8 @@ struct PairEvent {
     std::uint64_t KeyA = 0, KeyB = 0;
     bool Trigger = false;
     // Contact data (enter of a solid pair only): a world point, the normal
-    // pointing from B towards A, the velocity of A relative to B at the point,
+    // pointing from B towards A, the velocity of A relative to B at the point
+    // as they met (before the step),
     // and the summed normal impulse of the step.
     Vector3 Point, Normal, RelativeVelocity;
     float Impulse = 0.0f;
