@@ -66,7 +66,11 @@ struct Path {
             }
             text += Member;
         } else if (Parent) {
-            text += "[" + std::to_string(Index) + "]";
+            // Appended piece by piece: "[" + to_string(...) trips a false
+            // -Wrestrict warning of GCC 12 at -O3.
+            text += '[';
+            text += std::to_string(Index);
+            text += ']';
         }
         return text;
     }
