@@ -220,7 +220,7 @@ TEST(Lifecycle, ChangesDuringTheWalkAreSafe) {
     world.LoadScene(0, "Test", [&](Scene& scene) {
         auto& a = scene.CreateGameObject("A").AddComponent<Recorder>(journal);
         scene.CreateGameObject("B").AddComponent<Recorder>(journal);
-        a.OnUpdate = [&a, &journal] {
+        a.OnUpdate = [&a] {
             Ref<GameObject> b = GameObject::Find("B");
             Destroy(*b);
             for (int i = 0; i < 100; ++i)

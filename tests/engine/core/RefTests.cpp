@@ -48,7 +48,7 @@ TEST(Ref, TurnsFalseAtTheEndOfTheFrameThatDestroyedIt) {
     EXPECT_FALSE(childTransform);
     EXPECT_EQ(probe.Get(), nullptr);
     EXPECT_TRUE(probe == nullptr);
-    EXPECT_THROW(probe->Value, Tarn::Shared::InvalidOperationException);
+    EXPECT_THROW((void)probe->Value, Tarn::Shared::InvalidOperationException);
     EXPECT_TRUE(probe.IsSet()) << "it remembers that it once pointed somewhere";
 }
 
