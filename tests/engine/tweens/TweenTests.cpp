@@ -180,12 +180,14 @@ TEST_F(TweenTest, JoinInsertAndIntervalsPlaceSteps) {
     EXPECT_FLOAT_EQ(c, 0.5f);
 
     // Placing a tween that is already in a sequence is refused.
+    TestSupport::CapturedLog log;
     Tween lone = make(a, 0, 1);
     Sequence s1 = tweens.CreateSequence(), s2 = tweens.CreateSequence();
     s1.Append(lone);
     s2.Append(lone);
     EXPECT_FLOAT_EQ(s2.Duration(), 0);
     EXPECT_FLOAT_EQ(s1.Duration(), 1);
+    EXPECT_EQ(log.Sink->Count("already in a sequence cannot be added"), 1u);
 }
 
 TEST_F(TweenTest, YoyoSequencePlaysBackwards) {
