@@ -1,0 +1,61 @@
+#include "level/ParkingPoint.h"
+
+#include "engine/core/Transform.h"
+#include "foundation/logging/PlatformLog.h"
+#include "level/GameManager.h"
+#include "level/PlayerVehicle.h"
+#include "level/UiManager.h"
+
+void ParkingPoint::Awake() {
+    instance = *this;
+    const Engine::Vector3 position = GetTransform().Position();
+    ParkingZ = static_cast<std::int32_t>(position.z);
+    ParkingX = static_cast<std::int32_t>(position.x);
+    ParkingTrack = false;
+}
+
+void ParkingPoint::OnDestroy() {
+    if (instance.Get() == this)
+        instance = {};
+}
+
+void ParkingPoint::Start() {
+    player = GameManager::MainPlayer;
+}
+
+void ParkingPoint::OnTriggerEnter(Engine::Collider& other) {
+    if (!other.CompareTag("Player"))
+        return;
+    Tarn::Shared::PlatformLog::Info("Collision");
+    ParkingTrack = true;
+    if (Engine::GameObject* arrow = Arrow.Get())
+        arrow->SetActive(false);
+}
+
+void ParkingPoint::Update() {
+    if (!ParkingTrack)
+        return;
+    if (Engine::MeshRenderer* renderer = MeshRenderer.Get())
+        renderer->SetMaterial(IsParkingPositionAcceptable() ? Green : Red);
+    CheckParking();
+}
+
+void ParkingPoint::CheckParking() {
+    if (!IsParkingPositionAcceptable())
+        return;
+    ParkingTrack = false;
+    if (UiManager* screen = UiManager::Instance.Get())
+        screen->LevelComplete();
+}
+
+bool ParkingPoint::IsParkingPositionAcceptable() const {
+    const Engine::Collider* zone = Collider.Get();
+    const auto* vehicle = PlayerVehicle::Active();
+    if (!zone || !vehicle)
+        return false;
+    const Engine::Bounds bounds = zone->GetBounds();
+    for (const Engine::Vector3& wheel : PlayerVehicle::WheelPositions(*vehicle))
+        if (!bounds.Contains(wheel))
+            return false;
+    return true;
+}
