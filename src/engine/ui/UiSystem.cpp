@@ -266,7 +266,8 @@ void UiSystem::PointerDown(int pointerId, Vector2 screen) {
     // A press anywhere but on the focused field ends its edit.
     if (auto focused = _focused.lock(); focused && focused.get() != target) {
         _focused.reset();
-        static_cast<InputField&>(*focused).EndEdit();
+        if (!focused->IsGone())
+            static_cast<InputField&>(*focused).EndEdit();
     }
     if (!target)
         return;
