@@ -31,8 +31,10 @@ struct EngineOptions {
     DeviceInfoSources DeviceSources;
     // How links are opened; empty: xdg-open.
     UrlOpener OpenUrl;
-    // The settings store of the process; empty: an in-memory store.
+    // The settings store of the process. Empty: a SQLite store in the data
+    // folder when PersistSettings (the game), else an in-memory one (tests).
     std::shared_ptr<ISettingsStore> Settings;
+    bool PersistSettings = false;
     // The engine installs its platform log sink (forwarding to the previous
     // one, and to <data folder>/Player.log when WriteLogFile).
     bool InstallLogSink = true;

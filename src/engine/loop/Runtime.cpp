@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/scene/Scene.h"
 #include "engine/settings/InMemorySettingsStore.h"
+#include "engine/settings/SqliteSettingsStore.h"
 #include "foundation/errors/Exceptions.h"
 #include "foundation/logging/PlatformLog.h"
 #include "foundation/tasks/MainLoopScheduler.h"
@@ -131,16 +132,25 @@ Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions option
     _dataPath = ResolveDataPath(_options);
     if (_options.CreateDataFolder) {
         std::error_code ec;
-        std::filesystem::create_directories(_dataPath, ec);
+        bool created = std::filesystem::create_directories(_dataPath, ec);
         if (ec)
             PlatformLog::Error("Could not create the data folder '" + _dataPath.string() +
                                "': " + ec.message());
+        else if (created)
+            // It holds the player's progress and analytics: for this user only.
+            std::filesystem::permissions(_dataPath, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ec);
     }
     if (_options.InstallLogSink)
         InstallLogSink();
 
     _device = DeviceInfo::Read(_options.DeviceSources, _options.DeviceIdSalt);
-    _settings = _options.Settings ? _options.Settings : std::make_shared<InMemorySettingsStore>();
+    if (_options.Settings)
+        _settings = _options.Settings;
+    else if (_options.PersistSettings)
+        _settings = std::make_shared<SqliteSettingsStore>(_dataPath);
+    else
+        _settings = std::make_shared<InMemorySettingsStore>();
 
     _scheduler = std::make_unique<Tarn::Shared::MainLoopScheduler>();
     _previousScheduler = Tarn::Shared::MainLoopScheduler::SetCurrent(_scheduler.get());
@@ -380,8 +390,8 @@ void Runtime::StartPhase() {
         if (!o)
             continue;
         auto& c = *static_cast<Component*>(o);
-        if (c._started)
-            continue;
+        if (c._started || IsBeingDestroyed(c))
+            continue;  // a component destroyed before its first frame never starts
         if (!c._enableNotified) {
             waiting.push_back(entry);  // disabled before its Start: waits to be enabled
             continue;
@@ -391,6 +401,15 @@ void Runtime::StartPhase() {
         Guard(c, "Start", [&] { c.Start(); });
     }
     _startQueue.swap(waiting);
+}
+
+bool Runtime::IsBeingDestroyed(const Component& c) {
+    if (c._destroyQueued)
+        return true;
+    for (const GameObject* o = c._gameObject; o; o = o->_parent)
+        if (o->_destroyQueued)
+            return true;
+    return false;
 }
 
 void Runtime::UpdatePhase(std::vector<HookEntry>& list, void (Component::*hook)(),
@@ -899,10 +918,12 @@ std::unique_ptr<Scene> Runtime::BuildScene(int buildIndex) {
 
 void Runtime::UnloadScene(Scene& scene) {
     ForEachSystem([&scene](IEngineSystem& s) { s.OnSceneUnloading(scene); });
+    // Objects made by the OnDestroy of the unloading objects land in an
+    // unloaded scene: they never wake up and go with it.
+    scene._loaded = false;
     for (const Ref<GameObject>& root : scene.GetRootGameObjects())
         if (GameObject* o = root.Get())
             NotifyDestroyHierarchy(*o);
-    scene._loaded = false;
     while (!scene._roots.empty())
         scene._roots.pop_back();
 }

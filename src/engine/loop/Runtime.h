@@ -192,6 +192,7 @@ private:
     void AdvanceTime();
     void FixedStepsPhase();
     void StartPhase();
+    static bool IsBeingDestroyed(const Component& c);
     void UpdatePhase(std::vector<HookEntry>& list, void (Component::*hook)(), const char* name);
     void EndOfFramePhase();
     void FlushDestroyed();

@@ -257,3 +257,33 @@ TEST(Lifecycle, ComponentsFoundInChildrenAndParents) {
     EXPECT_EQ(leafCounter->GetGameObject().GetComponentInParent<Counter>(), leafCounter);
     EXPECT_EQ(root->GetComponent<Counter>(), nullptr);
 }
+
+// A component destroyed before its first frame gets Awake/OnEnable (it was
+// alive) but never Start or Update.
+TEST(Lifecycle, DestroyedBeforeItsFirstFrameNeverStarts) {
+    Journal journal = NewJournal();
+    TestSupport::TestWorld world([](Scene&) {});
+    GameObject& o = GameObject::Create("O");
+    o.AddComponent<Recorder>(journal);
+    Destroy(o);
+    world.Frame();
+    EXPECT_EQ(*journal, (Lines{"O.Awake", "O.OnEnable", "O.OnDisable", "O.OnDestroy"}));
+}
+
+// Objects made while a scene unloads go with it, without notices.
+TEST(Lifecycle, ObjectsMadeDuringUnloadNeverWake) {
+    Journal journal = NewJournal();
+    class Spawner : public Component {
+    public:
+        explicit Spawner(Journal j) : _j(std::move(j)) {}
+        void OnDestroy() override { GameObject::Create("Late").AddComponent<Recorder>(_j); }
+        Journal _j;
+    };
+    TestSupport::TestWorld world(
+        [&](Scene& s) { s.CreateGameObject("S").AddComponent<Spawner>(journal); });
+    world.RegisterScene(1, "Next", [](Scene&) {});
+    SceneManager::LoadScene(1);
+    world.Frame();
+    EXPECT_TRUE(journal->empty());
+    EXPECT_FALSE(GameObject::Find("Late"));
+}

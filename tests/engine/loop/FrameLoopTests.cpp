@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <coroutine>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -312,4 +315,28 @@ TEST(FrameLoop, FocusNoticesGoOutOncePerChange) {
     world.SetFocus(true);
     EXPECT_EQ(seen, (std::vector<bool>{false, true}));
     EXPECT_TRUE(Application::IsFocused());
+}
+
+// With PersistSettings the engine keeps the settings in the data folder, so
+// the next run of the game reads them back.
+TEST(FrameLoop, PersistedSettingsSurviveTheProcess) {
+    auto folder = std::filesystem::temp_directory_path() /
+                  ("curbside-settings-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    for (int run = 0; run < 2; ++run) {
+        TestSupport::TestWorld::Options options;
+        options.Engine.DataFolder = folder;
+        options.Engine.PersistSettings = true;
+        TestSupport::TestWorld world(options);
+        ISettingsStore& settings = world.Runtime().Settings();
+        if (run == 0) {
+            EXPECT_EQ(settings.GetInt("Level", 0), 0);
+            settings.SetInt("Level", 4);
+            world.Quit();
+        } else {
+            EXPECT_EQ(settings.GetInt("Level", 0), 4);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder / "settings.db"));
+    std::filesystem::remove_all(folder);
 }
