@@ -1,18 +1,20 @@
 #include "sdk/analytics/CrashReporter.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <system_error>
 
 #include <fmt/format.h>
 
 #include "foundation/logging/PlatformLog.h"
 #include "foundation/time/Clock.h"
 #include "sdk/analytics/IsoTime.h"
+#include "sdk/analytics/UserOnlyFiles.h"
 
 namespace Sdk {
 namespace {
@@ -105,17 +107,22 @@ std::filesystem::path CrashReporter::WriteReport(const std::filesystem::path& fo
     if (error)
         Describe(error, type, message);
 
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    CreateFolderUserOnly(folder);
     std::string stamp = FormatIsoUtc(time);
     for (char& c : stamp) {
         if (c == ':')
             c = '-';
     }
     const auto path = folder / fmt::format("crash-{}-{}.txt", stamp, static_cast<long>(getpid()));
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (file == nullptr)
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
         return {};
+    std::FILE* file = ::fdopen(fd, "w");
+    if (file == nullptr) {
+        ::close(fd);
+        return {};
+    }
     std::string text =
         fmt::format("Fatal crash: uncaught exception\nTime: {}\nException type: {}\nMessage: {}\n",
                     FormatIsoUtc(time), type, message);

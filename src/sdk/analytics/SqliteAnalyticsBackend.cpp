@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -12,6 +11,7 @@
 #include "foundation/time/Clock.h"
 #include "sdk/analytics/CrashReporter.h"
 #include "sdk/analytics/IsoTime.h"
+#include "sdk/analytics/UserOnlyFiles.h"
 
 namespace Sdk {
 namespace {
@@ -91,9 +91,9 @@ SqliteAnalyticsBackend::~SqliteAnalyticsBackend() {
 }
 
 void SqliteAnalyticsBackend::Open() {
-    std::error_code ec;
-    std::filesystem::create_directories(_dataFolder, ec);
+    CreateFolderUserOnly(_dataFolder);
     const auto path = DatabasePath();
+    CreateFileUserOnly(path);
     std::string problem;
     if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {

@@ -415,6 +415,20 @@ TEST_F(AnalyticsAggregationServiceTest, AnEmptyIdentityDisablesAnalyticsAndKeeps
     EXPECT_FALSE(store->HasKey("Curbside-MinutesPlayedModel"));
 }
 
+TEST_F(AnalyticsAggregationServiceTest, SendingAfterTheIdentityWasClearedIsRefusedWithAWarning) {
+    EXPECT_TRUE(Synchronize());
+    quit.Cancel();  // end the first run's minutes loop
+    backend->Events.clear();
+    EXPECT_FALSE(Synchronize(AnalyticsModel()));
+    log.Sink->Lines.clear();
+    EXPECT_FALSE(service->SendEvent("LevelStarted", nullptr));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].Severity, LogSeverity::Warning);
+    EXPECT_EQ(log.Lines()[0].Text, "[SendEvent]: Not sending analytics because they are disabled");
+    EXPECT_TRUE(backend->Events.empty());
+    EXPECT_TRUE(service->QueuedEvents().empty());
+}
+
 TEST_F(AnalyticsAggregationServiceTest, WhileDisabledTheHeldEventsAreBoundedKeepingTheNewest) {
     EXPECT_FALSE(Synchronize(AnalyticsModel()));
     const std::size_t bound = AnalyticsAggregationService::MaxQueuedEventsWhileDisabled;

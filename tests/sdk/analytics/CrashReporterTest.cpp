@@ -39,6 +39,8 @@ TEST(CrashReporterTest, AReportNamesTheTimeTheTypeAndTheMessage) {
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.parent_path(), folder.Path());
     EXPECT_EQ(path.filename().string().rfind("crash-2026-02-01T10-20-30.400Z-", 0), 0u);
+    const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+    EXPECT_EQ(std::filesystem::status(path).permissions() & others, std::filesystem::perms::none);
     const std::string text = Read(path);
     EXPECT_NE(text.find("Fatal crash: uncaught exception"), std::string::npos);
     EXPECT_NE(text.find("Time: 2026-02-01T10:20:30.400Z"), std::string::npos);

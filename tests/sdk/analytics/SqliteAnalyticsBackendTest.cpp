@@ -146,6 +146,17 @@ TEST_F(SqliteAnalyticsBackendTest, EventsSurviveReopeningTheDatabase) {
     EXPECT_EQ(rows[1][1], "RunTwo");
 }
 
+TEST_F(SqliteAnalyticsBackendTest, TheFolderAndDatabaseItMakesAreTheUsersOnly) {
+    namespace fs = std::filesystem;
+    const auto nested = folder.Path() / "data" / "Curbside";
+    SqliteAnalyticsBackend backend(nested);
+    ASSERT_TRUE(backend.IsOpen());
+    const auto others = fs::perms::group_all | fs::perms::others_all;
+    EXPECT_EQ(fs::status(nested).permissions() & others, fs::perms::none);
+    EXPECT_EQ(fs::status(folder.Path() / "data").permissions() & others, fs::perms::none);
+    EXPECT_EQ(fs::status(backend.DatabasePath()).permissions() & others, fs::perms::none);
+}
+
 TEST_F(SqliteAnalyticsBackendTest, AnUnusableDataFolderKeepsRecordsWaitingAndLogsOnce) {
     TestSupport::CapturedLog log;
     // A plain file where the folder should be: nothing can be created in it.
