@@ -32,15 +32,22 @@ float Clamp01(float v) {
 }
 
 // Bullet's vehicle divides by the chassis mass; a kinematic chassis (a car
-// held at the start line) has none, so it is simply not driven then.
+// held at the start line) has none, so it is simply not driven then. Nor is
+// a chassis whose body has been removed (its object was deactivated).
 class GuardedVehicle : public btRaycastVehicle {
 public:
-    using btRaycastVehicle::btRaycastVehicle;
+    GuardedVehicle(const btVehicleTuning& tuning, btRigidBody* chassis,
+                   btVehicleRaycaster* raycaster, const PhysicsWorld& world, BodyId id)
+        : btRaycastVehicle(tuning, chassis, raycaster), _world(world), _id(id) {}
     void updateAction(btCollisionWorld* world, btScalar step) override {
-        if (getRigidBody()->getInvMass() == 0)
+        if (!_world.HasBody(_id) || getRigidBody()->getInvMass() == 0)
             return;
         btRaycastVehicle::updateAction(world, step);
     }
+
+private:
+    const PhysicsWorld& _world;
+    BodyId _id;
 };
 
 }  // namespace
@@ -107,7 +114,7 @@ VehicleDynamics::VehicleDynamics(PhysicsWorld& world, BodyId chassis,
     // Newtons per wheel; generous so that hard landings are caught.
     tuning.m_maxSuspensionForce = _def.Mass * 9.81f * 4.0f;
 
-    _vehicle = std::make_unique<GuardedVehicle>(tuning, body, _raycaster.get());
+    _vehicle = std::make_unique<GuardedVehicle>(tuning, body, _raycaster.get(), world, chassis);
     // Right X, up Y; the vehicle's forward index is only used for its own
     // speed sign, which this class does not read (our forward is -Z).
     _vehicle->setCoordinateSystem(0, 1, 2);
