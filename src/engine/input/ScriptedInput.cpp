@@ -225,11 +225,14 @@ ScriptedInput ScriptedInput::Parse(std::string_view text) {
 }
 
 std::string ScriptedInput::FormatEvent(const InputEvent& e) {
+    // Built by appending: g++ 12 warns wrongly (-Wrestrict) about chained
+    // string + in optimised builds.
     auto point = [&](const char* name) {
-        std::string s =
-            std::string(name) + " " + FormatNumber(e.Position.x) + " " + FormatNumber(e.Position.y);
+        std::string s(name);
+        s.append(" ").append(FormatNumber(e.Position.x));
+        s.append(" ").append(FormatNumber(e.Position.y));
         if (e.PointerId != MouseLeftPointer)
-            s += " " + std::to_string(e.PointerId);
+            s.append(" ").append(std::to_string(e.PointerId));
         return s;
     };
     switch (e.Type) {
@@ -271,8 +274,9 @@ std::string ScriptedInput::FormatEvent(const InputEvent& e) {
 std::string ScriptedInput::ToText() const {
     std::string out;
     for (const auto& e : _entries) {
-        out += e.ByFrame ? "frame " + std::to_string(e.Frame) : "time " + FormatNumber(e.Time);
-        out += " " + FormatEvent(e.Event) + "\n";
+        out.append(e.ByFrame ? "frame " : "time ");
+        out.append(e.ByFrame ? std::to_string(e.Frame) : FormatNumber(e.Time));
+        out.append(" ").append(FormatEvent(e.Event)).append("\n");
     }
     return out;
 }
