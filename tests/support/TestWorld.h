@@ -19,10 +19,12 @@
 #include "engine/core/Transform.h"
 #include "engine/loop/HeadlessBackend.h"
 #include "engine/loop/Runtime.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "foundation/errors/Exceptions.h"
 #include "foundation/time/Clock.h"
+#include "support/UiTestHelpers.h"
 
 namespace TestSupport {
 
@@ -30,6 +32,10 @@ struct TestWorldOptions {
     double FrameSeconds = 1.0 / 60.0;
     std::uint64_t Seed = 12345;
     Tarn::Shared::DateTime StartUtc = Tarn::Shared::DateTime::Utc(2026, 1, 1);
+    // Install the engine systems before any scene is built: input, UI,
+    // tweens and audio (see Interaction in UiTestHelpers.h); physics.
+    bool InstallInteraction = false;
+    bool InstallPhysics = false;
     // Starting point for the engine settings; TestWorld fills in the data
     // folder, the seed and the link opener unless they are set here.
     Engine::EngineOptions Engine;
@@ -45,8 +51,8 @@ struct TestWorldOptions {
 //   world.PumpSeconds(0.5);        // half a second of frames
 //   world.AdvanceClock(std::chrono::hours(2));  // wall clock only, no frame
 //
-// Subsystems (input, UI, physics) add their own helpers on top: reach their
-// engine systems with System<T>().
+// UI presses and scripted input go through Ui() (TestSupport::Interaction);
+// other engine systems are reached with System<T>().
 class TestWorld {
 public:
     using Options = TestWorldOptions;
@@ -73,6 +79,10 @@ public:
         auto backend = std::make_unique<Engine::HeadlessBackend>(_clock, options.FrameSeconds);
         _backend = backend.get();
         _runtime = std::make_unique<Engine::Runtime>(std::move(backend), std::move(engine));
+        if (options.InstallPhysics)
+            Engine::PhysicsSystem::Install(*_runtime);
+        if (options.InstallInteraction)
+            Ui();
     }
     // Registers `builder` as scene 0 ("Test") and loads it at once.
     explicit TestWorld(Engine::SceneBuilder builder) : TestWorld(std::move(builder), Options{}) {}
@@ -81,6 +91,7 @@ public:
     }
 
     ~TestWorld() {
+        _ui.reset();
         _runtime.reset();
         if (!_tempFolder.empty()) {
             std::error_code ec;
@@ -97,6 +108,13 @@ public:
     template <class T>
     T* System() const {
         return _runtime->GetSystem<T>();
+    }
+    // Presses UI and feeds scripted input; the first call installs input, UI,
+    // tweens and audio (between frames).
+    Interaction& Ui() {
+        if (!_ui)
+            _ui = std::make_unique<Interaction>(*_runtime);
+        return *_ui;
     }
 
     // Registers a scene (one build step) under a build index.
@@ -162,6 +180,7 @@ private:
     std::filesystem::path _tempFolder;
     Engine::HeadlessBackend* _backend = nullptr;
     std::unique_ptr<Engine::Runtime> _runtime;
+    std::unique_ptr<Interaction> _ui;
 };
 
 }  // namespace TestSupport

@@ -456,8 +456,11 @@ void Runtime::EndOfFramePhase() {
     }
     if (_quitRequested && !_hasQuit)
         HandleQuit();
-    if (_settings->FlushIfDue(_backend->NowSeconds()) == false && _settings->HasUnsavedChanges()) {
-        // Not due yet, or the write failed; the store keeps the changes pending.
+    try {
+        // A failed write keeps its changes pending; the store reports it.
+        _settings->FlushIfDue(_backend->NowSeconds());
+    } catch (...) {
+        PlatformLog::Error("Settings flush failed: " + ErrorText());
     }
 }
 

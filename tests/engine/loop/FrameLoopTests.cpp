@@ -340,3 +340,18 @@ TEST(FrameLoop, PersistedSettingsSurviveTheProcess) {
     EXPECT_TRUE(std::filesystem::exists(folder / "settings.db"));
     std::filesystem::remove_all(folder);
 }
+
+TEST(FrameLoop, TestWorldCanInstallTheEngineSystems) {
+    {
+        TestSupport::TestWorld::Options options;
+        options.InstallInteraction = true;
+        options.InstallPhysics = true;
+        TestSupport::TestWorld world(options);
+        EXPECT_NE(world.System<PhysicsSystem>(), nullptr);
+        EXPECT_NE(world.System<UI::UiSystem>(), nullptr);
+        EXPECT_NE(world.System<InputSystem>(), nullptr);
+        world.Pump(3);
+    }
+    TestSupport::TestWorld plain;
+    EXPECT_EQ(plain.System<PhysicsSystem>(), nullptr);
+}
