@@ -54,6 +54,8 @@ std::string DeviceInfo::IdentifierFrom(std::string_view machineId, std::string_v
 DeviceInfo DeviceInfo::Read(const DeviceInfoSources& sources, std::string_view salt) {
     DeviceInfo info;
     std::string machineId = FirstLine(sources.MachineIdFile);
+    if (machineId.empty())
+        machineId = FirstLine(sources.MachineIdFallbackFile);
     if (machineId.empty()) {
         Tarn::Shared::PlatformLog::Warning("No machine id in '" + sources.MachineIdFile.string() +
                                            "'; the device identifier is \"unknown\"");

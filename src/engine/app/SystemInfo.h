@@ -9,6 +9,8 @@ namespace Engine {
 // Where device facts are read from (changeable for tests).
 struct DeviceInfoSources {
     std::filesystem::path MachineIdFile = "/etc/machine-id";
+    // Read when MachineIdFile is missing or empty (older systems).
+    std::filesystem::path MachineIdFallbackFile = "/var/lib/dbus/machine-id";
     std::filesystem::path ProductNameFile = "/sys/devices/virtual/dmi/id/product_name";
     std::filesystem::path VendorFile = "/sys/devices/virtual/dmi/id/sys_vendor";
     std::filesystem::path OsReleaseFile = "/etc/os-release";

@@ -79,6 +79,7 @@ TEST_F(DeviceInfoTest, IdentifierIsASaltedOneWayHashOfTheMachineId) {
 TEST_F(DeviceInfoTest, MissingSourcesFallBack) {
     TestSupport::CapturedLog log;
     Sources.MachineIdFile = "/nonexistent/machine-id";
+    Sources.MachineIdFallbackFile = "/nonexistent/dbus-machine-id";
     Sources.VendorFile = "/nonexistent/vendor";
     Sources.ProductNameFile = "/nonexistent/product";
     Sources.OsReleaseFile = "/nonexistent/os-release";
@@ -87,6 +88,13 @@ TEST_F(DeviceInfoTest, MissingSourcesFallBack) {
     EXPECT_EQ(info.DeviceModel, "Linux PC");
     EXPECT_EQ(info.OperatingSystem.rfind("Linux", 0), 0u);
     EXPECT_EQ(log.Sink->Count("No machine id"), 1u);
+}
+
+TEST_F(DeviceInfoTest, OlderSystemsKeepTheIdElsewhere) {
+    Sources.MachineIdFallbackFile = Sources.MachineIdFile;
+    Sources.MachineIdFile = "/nonexistent/machine-id";
+    EXPECT_EQ(DeviceInfo::Read(Sources, "s").DeviceUniqueIdentifier,
+              DeviceInfo::IdentifierFrom("0123456789abcdef0123456789abcdef", "s"));
 }
 
 TEST_F(DeviceInfoTest, EngineReadsItOnceWithItsSalt) {
