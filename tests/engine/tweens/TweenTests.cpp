@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,67 @@ TEST_F(TweenTest, YoyoSequencePlaysBackwards) {
     Step(0.5f);
     EXPECT_FLOAT_EQ(value, 0);
     EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(TweenTest, RestartLoopedSequenceRewindsItsStepsEachLoop) {
+    int marks = 0;
+    Sequence s = tweens.CreateSequence();
+    s.AppendCallback([&] { ++marks; })
+        .Append(FloatTween(10, 1).SetEase(Ease::Linear))
+        .AppendCallback([&] { ++marks; })
+        .SetLoops(3, LoopType::Restart);
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(value, 5);
+    Step(1);  // 1.5 s: half way through the second loop
+    EXPECT_FLOAT_EQ(value, 5);
+    EXPECT_EQ(marks, 3);
+    Step(1.5f);  // to the end
+    EXPECT_FLOAT_EQ(value, 10);
+    EXPECT_EQ(marks, 6);
+    EXPECT_FALSE(s.IsActive());
+}
+
+TEST_F(TweenTest, SequencesNestAndCompleteJumpsToTheEnd) {
+    float other = 0;
+    Sequence inner = tweens.CreateSequence();
+    inner.Append(tweens.To<float>([&] { return other; }, [&](float v) { other = v; }, 4, 1)
+                     .SetEase(Ease::Linear));
+    Sequence outer = tweens.CreateSequence();
+    outer.Append(FloatTween(10, 1).SetEase(Ease::Linear)).Append(inner);
+    EXPECT_FLOAT_EQ(outer.Duration(), 2);
+    Step(1.5f);
+    EXPECT_FLOAT_EQ(value, 10);
+    EXPECT_FLOAT_EQ(other, 2);
+    bool completed = false;
+    outer.OnComplete([&] { completed = true; });
+    outer.Complete();
+    EXPECT_FLOAT_EQ(other, 4);
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(outer.IsActive());
+
+    // A tween that loops forever completes at the end of its current loop.
+    value = 0;
+    Tween forever = FloatTween(10, 1).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+    Step(1.25f);  // in the second (backward) loop
+    forever.Complete();
+    EXPECT_FLOAT_EQ(value, 0);
+    EXPECT_FALSE(forever.IsActive());
+}
+
+TEST_F(TweenTest, SettingsAreFixedOnceTheTweenHasStarted) {
+    Tween t = FloatTween(10, 1).SetEase(Ease::Linear);
+    Step(0.5f);
+    t.SetEase(Ease::InQuint).SetDelay(5).SetLoops(3);
+    Step(0.25f);
+    EXPECT_FLOAT_EQ(value, 7.5f);  // still linear, no delay
+    Step(0.25f);
+    EXPECT_FALSE(t.IsActive());  // still one loop
+
+    // Bad durations count as zero: the tween ends at once at its end value.
+    value = 0;
+    FloatTween(3, std::numeric_limits<float>::quiet_NaN());
+    Step(0.01f);
+    EXPECT_FLOAT_EQ(value, 3);
 }
 
 TEST_F(TweenTest, KilledWithItsTarget) {
