@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
@@ -34,21 +33,20 @@ namespace {
 // <data folder>/Player.log.
 class EngineLogSink final : public Tarn::Shared::ILogSink {
 public:
-    EngineLogSink(std::shared_ptr<Tarn::Shared::ILogSink> next, std::filesystem::path file)
-        : _next(std::move(next)) {
+    // `standardError` is the process's built-in sink (it lives as long as the
+    // process); it is used when no other sink was installed before.
+    EngineLogSink(std::shared_ptr<Tarn::Shared::ILogSink> next,
+                  Tarn::Shared::ILogSink& standardError, const std::filesystem::path& file)
+        : _next(std::move(next)), _standardError(standardError) {
         if (!file.empty())
             _file.open(file, std::ios::out | std::ios::trunc);
     }
 
     void Write(LogSeverity severity, std::string_view line) override {
-        if (_next) {
+        if (_next)
             _next->Write(severity, line);
-        } else {
-            const char* prefix = severity == LogSeverity::Error     ? "error: "
-                                 : severity == LogSeverity::Warning ? "warning: "
-                                                                    : "";
-            std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
-        }
+        else
+            _standardError.Write(severity, line);
         if (_file.is_open()) {
             const char* tag = severity == LogSeverity::Error     ? "[Error] "
                               : severity == LogSeverity::Warning ? "[Warning] "
@@ -60,6 +58,7 @@ public:
 
 private:
     std::shared_ptr<Tarn::Shared::ILogSink> _next;
+    Tarn::Shared::ILogSink& _standardError;
     std::ofstream _file;
 };
 
@@ -195,9 +194,10 @@ void Runtime::InstallLogSink() {
     std::filesystem::path file;
     if (_options.WriteLogFile)
         file = _dataPath / "Player.log";
-    // The sink forwards to whatever was installed before it.
+    // The sink forwards to whatever was installed before it (with nothing
+    // installed, PlatformLog::Sink() is the built-in standard-error sink).
     auto previous = PlatformLog::SetSink(nullptr);
-    auto sink = std::make_shared<EngineLogSink>(previous, file);
+    auto sink = std::make_shared<EngineLogSink>(previous, PlatformLog::Sink(), file);
     PlatformLog::SetSink(sink);
     _previousSink = std::move(previous);
     _sinkInstalled = true;
