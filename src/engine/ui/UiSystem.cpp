@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/loop/Runtime.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasComponent.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -167,7 +170,17 @@ UiSystem& UiSystem::Install(Runtime& runtime) {
     if (auto* existing = runtime.GetSystem<UiSystem>())
         return *existing;
     InputSystem::Install(runtime);
-    return runtime.AddSystem(std::make_unique<UiSystem>(), Order);
+    auto& system = runtime.AddSystem(std::make_unique<UiSystem>(), Order);
+    // Screens of scenes loaded before the system existed join now.
+    for (Scene* scene : {&runtime.PersistentScene(), &runtime.ActiveScene()}) {
+        for (const auto& root : scene->GetRootGameObjects()) {
+            if (!root)
+                continue;
+            for (auto* canvas : root->GetComponentsInChildren<CanvasComponent>(true))
+                system.AddCanvas(canvas->RootPtr());
+        }
+    }
+    return system;
 }
 
 UiSystem* UiSystem::TryCurrent() {

@@ -33,6 +33,8 @@ public:
     // After the input system (which applies this frame's events first).
     static constexpr int Order = -190;
 
+    // Adds the system (and the input system) to a runtime, between frames;
+    // the canvases of scenes already loaded are registered too.
     static UiSystem& Install(Runtime& runtime);
     static UiSystem& Current();
     static UiSystem* TryCurrent();

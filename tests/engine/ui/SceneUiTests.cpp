@@ -19,13 +19,13 @@ namespace {
 // A scene with one screen: a button in the centre that counts its clicks.
 class SceneUiTest : public ::testing::Test {
 protected:
-    // The scene is built again once the systems are installed, so that the
-    // canvas registers with the UI system.
-    SceneUiTest() : interaction(world.Runtime()) { world.Runtime().LoadSceneNow(0); }
-
     Ref<GameObject> hud;
     UiRef<Button> pause;
     int clicks = 0;
+
+    // The scene is built before the systems are installed: its canvas joins
+    // the UI system when the system is installed.
+    SceneUiTest() : interaction(world.Runtime()) {}
 
     TestSupport::TestWorld world{[this](Scene& scene) {
         auto& object = scene.CreateGameObject("Hud");
