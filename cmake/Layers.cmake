@@ -2,7 +2,10 @@
 # found by glob, so adding a file to a layer needs no CMake change.
 
 function(curbside_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    # g++ 12 at -O3 reports overlapping copies inside std::string that do not
+    # happen (a known false positive), which would fail every release build.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
 function(curbside_layer name folder)

@@ -1,34 +1,26 @@
 #include <cstdio>
-#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
-namespace {
-
-void PrintHelp() {
-    std::puts(
-        "Usage: curbside [options]\n"
-        "\n"
-        "A 3D car parking game.\n"
-        "\n"
-        "Options:\n"
-        "  --help       show this text and exit\n"
-        "  --version    show the version and exit");
-}
-
-}  // namespace
+#include "game/CommandLine.h"
+#include "game/GameApp.h"
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            PrintHelp();
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("curbside %s\n", CURBSIDE_VERSION);
-            return 0;
-        }
-        std::fprintf(stderr, "curbside: unknown option '%s' (try --help)\n", argv[i]);
+    CommandLine commandLine;
+    try {
+        commandLine = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "curbside: %s\n", e.what());
         return 2;
     }
-    PrintHelp();
-    return 0;
+    if (commandLine.ShowHelp) {
+        std::fputs(CommandLine::Help().c_str(), stdout);
+        return 0;
+    }
+    if (commandLine.ShowVersion) {
+        std::printf("curbside %s\n", CURBSIDE_VERSION);
+        return 0;
+    }
+    return GameApp(std::move(commandLine)).Run();
 }

@@ -11,19 +11,18 @@ namespace {
 
 using namespace Engine;
 
-GameObject& Part(GameObject& parent, const char* name, MeshId mesh, Vector3 centre, Vector3 size,
-                 const Material& material, Quaternion rotation = Quaternion::Identity()) {
+void Part(GameObject& parent, const char* name, MeshId mesh, Vector3 centre, Vector3 size,
+          const Material& material, Quaternion rotation = Quaternion::Identity()) {
     GameObject& part = GameObject::Create(name, &parent.GetTransform());
     part.GetTransform().SetLocalPosition(centre);
     part.GetTransform().SetLocalRotation(rotation);
     part.GetTransform().SetLocalScale(size);
     part.AddComponent<MeshRenderer>(mesh, material);
-    return part;
 }
 
 }  // namespace
 
-std::array<Ref<GameObject>, 4> CarModel::Build(GameObject& root, Color paint) {
+void CarModel::BuildBody(GameObject& root, Color paint) {
     const Material body = Material::Solid(paint);
     const Material glass = Material::Solid(Color::Hex(0x26303a));
     const Material trim = Material::Solid(Color::Hex(0x2b2b2e));
@@ -40,24 +39,25 @@ std::array<Ref<GameObject>, 4> CarModel::Build(GameObject& root, Color paint) {
         Part(root, "Taillight", MeshId::Box, {side * 0.64f, 0.72f, 2.1f}, {0.32f, 0.12f, 0.04f},
              tail);
     }
-    std::array<Ref<GameObject>, 4> wheels;
-    const float d = BoxCarShape::WheelRadius * 2;
-    for (int i = 0; i < 4; ++i) {
-        GameObject& wheel = GameObject::Create("Wheel" + std::to_string(i), &root.GetTransform());
-        wheel.GetTransform().SetLocalPosition(BoxCarShape::WheelCentre(i));
-        // The cylinder stands along +Y; lay it on its side, axis along the car's X.
-        Quaternion side = Quaternion::Euler(0, 0, 90);
-        Part(wheel, "Tyre", MeshId::Cylinder, {}, {d, BoxCarShape::WheelWidth, d},
-             Material::Solid(Color::Hex(0x1d1d20)), side);
-        Part(wheel, "Rim", MeshId::Cylinder, {},
-             {d * 0.55f, BoxCarShape::WheelWidth + 0.02f, d * 0.55f},
-             Material::Solid(Color::Hex(0xa9adb3)), side);
-        wheels[static_cast<std::size_t>(i)] = wheel;
-    }
-    return wheels;
 }
 
-void CarModel::BuildParked(GameObject& root, Color paint) {
-    Build(root, paint);
+void CarModel::AddWheelLook(GameObject& wheel) {
+    // The cylinder stands along +Y; lay it on its side.
+    const Quaternion side = Quaternion::Euler(0, 0, 90);
+    const float d = BoxCarShape::WheelRadius * 2;
+    Part(wheel, "Tyre", MeshId::Cylinder, {}, {d, BoxCarShape::WheelWidth, d},
+         Material::Solid(Color::Hex(0x1d1d20)), side);
+    Part(wheel, "Rim", MeshId::Cylinder, {},
+         {d * 0.55f, BoxCarShape::WheelWidth + 0.02f, d * 0.55f},
+         Material::Solid(Color::Hex(0xa9adb3)), side);
+}
+
+void CarModel::BuildStatic(GameObject& root, Color paint) {
+    BuildBody(root, paint);
+    for (int i = 0; i < 4; ++i) {
+        GameObject& wheel = GameObject::Create("Wheel", &root.GetTransform());
+        wheel.GetTransform().SetLocalPosition(BoxCarShape::WheelCentre(i));
+        AddWheelLook(wheel);
+    }
     root.AddComponent<BoxCollider>(Vector3{1.8f, 1.4f, 4.2f}, Vector3{0, 0.75f, 0});
 }

@@ -82,7 +82,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             Screenshot shot;
             shot.File = spec.substr(0, at);
             if (at != std::string::npos) {
-                shot.AtSeconds = ParseSeconds(arg, spec.substr(at + 1));
+                std::string when = spec.substr(at + 1);
+                if (when == "end") {
+                    shot.AtCompletion = true;
+                } else {
+                    shot.AtSeconds = ParseSeconds(arg, when);
+                }
             }
             if (shot.File.empty()) {
                 throw std::invalid_argument("--screenshot needs a file name");
@@ -112,8 +117,8 @@ std::string CommandLine::Help() {
            "                       --autopilot, exit 0 when the level is complete and\n"
            "                       print one summary line\n"
            "  --time-limit S       headless: fail after S seconds of game time (120)\n"
-           "  --screenshot FILE[@S]  write a PNG picture S game seconds into the level\n"
-           "                       (default 0); may be given more than once\n"
+           "  --screenshot FILE[@S]  write a PNG picture S seconds into the level (0),\n"
+           "                       or with @end when it is complete; may be repeated\n"
            "  --offscreen          draw into an offscreen buffer (no display needed)\n"
            "  --size WxH           window size in pixels (1280x720)\n"
            "  --data-dir DIR       keep the game's files in DIR instead of\n"

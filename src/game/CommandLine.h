@@ -8,7 +8,8 @@
 struct CommandLine {
     struct Screenshot {
         std::string File;
-        double AtSeconds = 0;  // game time since the level started
+        double AtSeconds = 0;       // seconds of play since the level started
+        bool AtCompletion = false;  // when the level is complete instead
     };
 
     bool ShowHelp = false;

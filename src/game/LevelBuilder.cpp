@@ -79,14 +79,13 @@ GameObject& LevelBuilder::Build(std::shared_ptr<const LevelLayout> layout, const
     GameObject& parked = Child(root, "ParkedCars", {});
     for (const auto& car : l.ParkedCars) {
         GameObject& object = Child(parked, "ParkedCar", car.Pose.Position, Yaw(car.Pose.Yaw));
-        CarModel::BuildParked(object, car.Color);
+        CarModel::BuildStatic(object, car.Color);
     }
     GameObject& traffic = Child(root, "Traffic", {});
     for (const auto& car : l.TrafficCars) {
         GameObject& object = Child(traffic, "TrafficCar", car.Pose.Position, Yaw(car.Pose.Yaw));
         object.SetTag("OtherCar");
-        CarModel::Build(object, car.Color);
-        object.AddComponent<BoxCollider>(Vector3{1.8f, 1.4f, 4.2f}, Vector3{0, 0.75f, 0});
+        CarModel::BuildStatic(object, car.Color);
         auto& body = object.AddComponent<Rigidbody>();
         body.SetMass(1200);
         body.SetIsKinematic(true);  // traffic waits until something wakes it

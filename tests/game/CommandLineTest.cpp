@@ -14,11 +14,13 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_TRUE(cl.Autopilot);
     EXPECT_EQ(cl.Level, 7);
     EXPECT_EQ(cl.DataDir, "/tmp/d");
-    ASSERT_EQ(cl.Screenshots.size(), 2u);
+    ASSERT_EQ(cl.Screenshots.size(), 3u);
     EXPECT_EQ(cl.Screenshots[0].File, "a.png");
     EXPECT_EQ(cl.Screenshots[0].AtSeconds, 0);
     EXPECT_EQ(cl.Screenshots[1].File, "b.png");
     EXPECT_EQ(cl.Screenshots[1].AtSeconds, 2.5);
+    EXPECT_FALSE(cl.Screenshots[1].AtCompletion);
+    EXPECT_TRUE(cl.Screenshots[2].AtCompletion);
     EXPECT_EQ(cl.Seed, 42u);
     EXPECT_EQ(cl.TimeLimitSeconds, 30);
     EXPECT_EQ(cl.Width, 800);

@@ -604,16 +604,21 @@ void MarkHierarchy(GameObject& root, bool active, std::vector<Ref<GameObject>>& 
 }  // namespace
 
 void Runtime::ActivateHierarchy(GameObject& root) {
+    ActivateHierarchies({&root});
+}
+
+void Runtime::ActivateHierarchies(const std::vector<GameObject*>& roots) {
     std::vector<Ref<GameObject>> objects;
-    MarkHierarchy(
-        root, true, objects,
-        [](GameObject& o) {
-            std::vector<GameObject*> v;
-            for (auto& c : o._children)
-                v.push_back(c.get());
-            return v;
-        },
-        [](GameObject& o, bool a) { o._activeInHierarchy = a; });
+    for (GameObject* root : roots)
+        MarkHierarchy(
+            *root, true, objects,
+            [](GameObject& o) {
+                std::vector<GameObject*> v;
+                for (auto& c : o._children)
+                    v.push_back(c.get());
+                return v;
+            },
+            [](GameObject& o, bool a) { o._activeInHierarchy = a; });
     for (const Ref<GameObject>& ref : objects) {
         GameObject* o = ref.Get();
         if (!o)
@@ -935,9 +940,11 @@ void Runtime::Activate(std::unique_ptr<Scene> scene) {
     UnloadScene(*_activeScene);
     _activeScene = std::move(scene);
     _activeScene->_loaded = true;
+    std::vector<GameObject*> roots;
     for (const Ref<GameObject>& root : _activeScene->GetRootGameObjects())
         if (GameObject* o = root.Get(); o && o->_activeSelf && !o->_activeInHierarchy)
-            ActivateHierarchy(*o);
+            roots.push_back(o);
+    ActivateHierarchies(roots);
     Scene& active = *_activeScene;
     try {
         _sceneActivated.Invoke(active);

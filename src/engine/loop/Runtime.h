@@ -204,6 +204,9 @@ private:
     void ActivateComponent(Component& component);
     void DeactivateComponent(Component& component);
     void ActivateHierarchy(GameObject& root);
+    // Marks every hierarchy active first, then wakes their components, so a
+    // scene's components all see each other active from their first Awake.
+    void ActivateHierarchies(const std::vector<GameObject*>& roots);
     void DeactivateHierarchy(GameObject& root);
     void DestroyNow(GameObject& object);
     void NotifyDestroyHierarchy(GameObject& object);

@@ -1,0 +1,160 @@
+#include "game/GameApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "config/ConfigError.h"
+#include "config/GameContent.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/backend/SdlBackend.h"
+#include "engine/backend/SdlWindow.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifetime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/loop/HeadlessBackend.h"
+#include "engine/loop/Runtime.h"
+#include "engine/loop/Time.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/settings/SqliteSettingsStore.h"
+#include "engine/tweens/TweenSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "foundation/time/Clock.h"
+#include "game/Autopilot.h"
+#include "game/GameScenes.h"
+#include "game/LevelRunReport.h"
+#include "game/ScreenshotPlan.h"
+#include "host/KorinManager.h"
+#include "level/GameManager.h"
+
+namespace {
+
+using namespace Engine;
+
+std::filesystem::path DataFolder(const CommandLine& cl) {
+    if (!cl.DataDir.empty())
+        return cl.DataDir;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / "Curbside";
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "Curbside";
+    return std::filesystem::current_path() / "Curbside";
+}
+
+}  // namespace
+
+int GameApp::Run() {
+    std::shared_ptr<const GameContent> content;
+    try {
+        auto dir = _cl.ContentDir.empty() ? GameContent::DefaultContentDir()
+                                          : std::filesystem::path(_cl.ContentDir);
+        content = std::make_shared<GameContent>(GameContent::Load(dir));
+    } catch (const ConfigError& e) {
+        std::fprintf(stderr, "curbside: %s\n", e.what());
+        return 1;
+    }
+    const int levelCount = static_cast<int>(content->Config.Levels.size());
+    if (_cl.Level && *_cl.Level > levelCount) {
+        std::fprintf(stderr, "curbside: --level %d: there are %d levels\n", *_cl.Level, levelCount);
+        return 2;
+    }
+
+    // Headless runs keep a manual clock that moves one fixed frame at a time,
+    // so they are repeatable and run as fast as the machine allows.
+    std::shared_ptr<Tarn::Shared::ManualClock> clock;
+    std::optional<Tarn::Shared::ScopedClock> scopedClock;
+    std::unique_ptr<IPlatformBackend> backend;
+    std::unique_ptr<SdlWindow> pictureWindow;
+    SdlWindow* window = nullptr;
+    WindowOptions windowOptions;
+    windowOptions.Width = _cl.Width;
+    windowOptions.Height = _cl.Height;
+    windowOptions.Offscreen = _cl.Offscreen;
+    try {
+        if (_cl.Headless) {
+            clock = std::make_shared<Tarn::Shared::ManualClock>(Tarn::Shared::Clock::UtcNow());
+            scopedClock.emplace(clock);
+            backend = std::make_unique<HeadlessBackend>(clock, 1.0 / 60.0);
+            if (!_cl.Screenshots.empty()) {
+                // Pictures of a headless run come from an offscreen buffer.
+                windowOptions.Offscreen = true;
+                pictureWindow = std::make_unique<SdlWindow>(windowOptions);
+                window = pictureWindow.get();
+            }
+        } else {
+            auto sdl = std::make_unique<SdlBackend>(windowOptions);
+            window = &sdl->Window();
+            backend = std::move(sdl);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "curbside: cannot open a window: %s\n", e.what());
+        return 1;
+    }
+
+    EngineOptions options;
+    options.RandomSeed = _cl.Seed.value_or(0);
+    options.DataFolder = DataFolder(_cl);
+    // A headless run keeps its settings in memory unless it was given a data
+    // folder, so tests and benchmarks never touch the player's progress.
+    if (!_cl.Headless || !_cl.DataDir.empty()) {
+        options.Settings = std::make_shared<SqliteSettingsStore>(options.DataFolder);
+    } else {
+        options.CreateDataFolder = false;
+    }
+    Runtime runtime(std::move(backend), options);
+    InputSystem::Install(runtime);
+    UI::UiSystem::Install(runtime);
+    PhysicsSystem::Install(runtime);
+    TweenSystem::Install(runtime);
+    AudioSystem::Install(runtime);
+    if (window) {
+        RenderSystemOptions renderOptions;
+        renderOptions.DrawEveryFrame = !_cl.Headless;
+        RenderSystem::Install(runtime, *window, renderOptions);
+    }
+
+    // The level to start in: the one asked for, else the player's progress.
+    auto& settings = runtime.Settings();
+    int levelIndex = _cl.Level ? *_cl.Level - 1 : settings.GetInt("Level", 0);
+    levelIndex = std::clamp(levelIndex, 0, levelCount - 1);
+    settings.SetInt("IsDesireLevel", 1);
+    settings.SetInt("DesireLevel", levelIndex);
+    GameScenes::Register(runtime, content, content->Config.Levels[levelIndex].SceneIndex);
+    runtime.LoadSceneNow(GameScenes::BootScene);
+    // Until the services host decides it from the stored identity, every run
+    // plays the levels in order, as a new player's first run does.
+    if (auto* host = KorinManager::Instance.Get()) {
+        host->AccountInfo.IsNewAccount = true;
+    }
+
+    GameObject& tools = GameObject::Create("RunTools");
+    DontDestroyOnLoad(tools);
+    if (_cl.Autopilot)
+        tools.AddComponent<Autopilot>();
+    if (!_cl.Screenshots.empty())
+        tools.AddComponent<ScreenshotPlan>(_cl.Screenshots);
+
+    if (!_cl.Headless) {
+        runtime.Run();
+        return 0;
+    }
+    // Headless: run until the level is complete (and the pictures are taken)
+    // or the time limit has passed.
+    auto* plan = tools.GetComponent<ScreenshotPlan>();
+    while (!runtime.HasQuit()) {
+        runtime.Frame();
+        bool picturesDone = !plan || plan->Done();
+        if (GameManager::IsLevelComplete && picturesDone) {
+            break;
+        }
+        if (LevelRunReport::LevelSeconds() > _cl.TimeLimitSeconds && picturesDone) {
+            break;
+        }
+    }
+    auto report = LevelRunReport::Read(GameManager::CurrentLevel);
+    std::puts(report.SummaryLine().c_str());
+    return report.Complete ? 0 : 1;
+}

@@ -1,0 +1,85 @@
+#include "game/GameScenes.h"
+
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifetime.h"
+#include "engine/core/Transform.h"
+#include "engine/loop/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "game/LevelBuilder.h"
+#include "game/PlayerCar.h"
+#include "host/KorinManager.h"
+#include "level/GameManager.h"
+#include "level/InputManager.h"
+#include "level/UiManager.h"
+
+namespace {
+
+using namespace Engine;
+
+// The boot scene: the services host, which survives every scene change,
+// then straight on to the first playable scene.
+class BootLoader : public Component {
+public:
+    explicit BootLoader(int firstScene) : _firstScene(firstScene) {}
+    void Start() override { SceneManager::LoadScene(_firstScene); }
+
+private:
+    int _firstScene;
+};
+
+void BuildGameScene(Scene&, const std::shared_ptr<const GameContent>& content, int sceneIndex) {
+    // The manager first: it empties the registries that props and traffic
+    // cars fill when they are created.
+    GameObject& managerObject = GameObject::Create("GameManager");
+    auto& manager = managerObject.AddComponent<GameManager>();
+    manager.GameConfig = std::shared_ptr<const GameConfig>(content, &content->Config);
+
+    GameObject& allLevels = GameObject::Create("AllLevels");
+    manager.AllLevels = allLevels;
+    // The scene's levels in their order among the level roots.
+    std::map<int, std::size_t> byOrder;
+    for (std::size_t i = 0; i < content->Config.Levels.size(); ++i) {
+        const auto& level = content->Config.Levels[i];
+        if (level.SceneIndex == sceneIndex)
+            byOrder[level.OrderInScene] = i;
+    }
+    for (const auto& [order, index] : byOrder) {
+        const auto& level = content->Config.Levels[index];
+        auto layout = std::shared_ptr<const LevelLayout>(content, &content->LayoutOf(level));
+        LevelBuilder::Build(layout, "Level " + std::to_string(index + 1), allLevels.GetTransform());
+    }
+
+    GameObject& cameraObject = GameObject::Create("MainCamera");
+    cameraObject.SetTag(Camera::MainCameraTag);
+    cameraObject.AddComponent<Camera>().SetFieldOfView(60);
+    manager.ChaseCamera = PlayerCar::AddFollowCamera(cameraObject);
+
+    GameObject& screen = GameObject::Create("LevelScreen");
+    screen.AddComponent<UiManager>();
+    screen.AddComponent<InputManager>();
+}
+
+}  // namespace
+
+void GameScenes::Register(Runtime& runtime, std::shared_ptr<const GameContent> content,
+                          int firstScene) {
+    for (const auto& car : content->Config.Cars) {
+        CarConfig config = car;
+        runtime.Templates().Register(
+            car.CarTemplate, [config](GameObject& root) { PlayerCar::Build(root, config); });
+    }
+    runtime.RegisterScene(BootScene, "Boot", {[firstScene](Scene&) {
+                              GameObject& host = GameObject::Create("KorinManager");
+                              host.AddComponent<KorinManager>();
+                              DontDestroyOnLoad(host);
+                              GameObject::Create("Boot").AddComponent<BootLoader>(firstScene);
+                          }});
+    for (int scene = GameConfig::FirstGameScene; scene <= GameConfig::LastGameScene; ++scene) {
+        runtime.RegisterScene(scene, "Game" + std::to_string(scene),
+                              {[content, scene](Scene& s) { BuildGameScene(s, content, scene); }});
+    }
+}

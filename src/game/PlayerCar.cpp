@@ -1,0 +1,39 @@
+#include "game/PlayerCar.h"
+
+#include "engine/core/Transform.h"
+#include "engine/render/BoxCarShape.h"
+#include "engine/vehicle/CarController.h"
+#include "engine/vehicle/FollowCamera.h"
+#include "engine/vehicle/WheelCollider.h"
+#include "game/CarModel.h"
+#include "level/MainCar.h"
+
+Engine::CarDefinition PlayerCar::DefinitionFor(const CarConfig& car) {
+    Engine::CarDefinition def;
+    // A parking game wants calm cars: top speeds from 50 to 110 km/h,
+    // accelerations from about 2.5 to 5.5 m/s^2, brakes from 6 to 12 m/s^2.
+    def.Mass = 1000.0f + 8.0f * static_cast<float>(car.Weight);
+    def.MaxSpeedKmh = 50.0f + 0.6f * static_cast<float>(car.MaxSpeed);
+    def.EngineForce = def.Mass * (2.5f + 0.03f * static_cast<float>(car.Acceleration));
+    def.BrakeForce = def.Mass * (6.0f + 0.06f * static_cast<float>(car.BrakePower));
+    // Wheels where the body's look has them.
+    def.WheelRadius = Engine::BoxCarShape::WheelRadius;
+    def.WheelBase = Engine::BoxCarShape::AxleOffset * 2;
+    def.TrackWidth = Engine::BoxCarShape::TrackHalfWidth * 2;
+    return def;
+}
+
+void PlayerCar::Build(Engine::GameObject& root, const CarConfig& car) {
+    root.SetTag("Player");
+    CarModel::BuildBody(root, car.BodyColor);
+    auto& controller = Engine::CarController::Assemble(root, DefinitionFor(car), true);
+    for (auto* wheel : root.GetComponentsInChildren<Engine::WheelCollider>(true)) {
+        CarModel::AddWheelLook(wheel->GetGameObject());
+    }
+    (void)controller;
+    root.AddComponent<MainCar>();
+}
+
+Engine::Ref<Engine::FollowCamera> PlayerCar::AddFollowCamera(Engine::GameObject& camera) {
+    return camera.AddComponent<Engine::FollowCamera>();
+}

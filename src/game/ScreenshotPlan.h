@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "game/CommandLine.h"
+
+// Takes the pictures asked for on the command line: each a given number of
+// seconds (real play time, so the story screen does not hold them up) after
+// the level's first car appeared, or at the moment the level is complete.
+class ScreenshotPlan : public Engine::Component {
+public:
+    explicit ScreenshotPlan(std::vector<CommandLine::Screenshot> shots)
+        : _shots(std::move(shots)) {}
+
+    void Update() override;
+    bool Done() const;
+
+private:
+    std::vector<CommandLine::Screenshot> _shots;
+    std::size_t _next = 0;  // first timed picture not taken yet
+    bool _completionTaken = false;
+    double _levelTime = 0;
+    bool _sawCar = false;
+};
