@@ -12,9 +12,12 @@
 #include "engine/core/Lifetime.h"
 #include "engine/core/Transform.h"
 #include "engine/loop/Runtime.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/ISettingsStore.h"
+#include "engine/vehicle/CarController.h"
+#include "engine/vehicle/FollowCamera.h"
 #include "foundation/errors/Exceptions.h"
 #include "foundation/logging/Caller.h"
 #include "foundation/logging/PlatformLog.h"
@@ -24,7 +27,6 @@
 #include "level/CityCar.h"
 #include "level/Destructible.h"
 #include "level/InputManager.h"
-#include "level/PlayerVehicle.h"
 #include "level/UiManager.h"
 
 namespace {
@@ -167,18 +169,50 @@ void GameManager::SpawnCar(const CarConfig& car) {
     Engine::GameObject& created =
         Engine::Instantiate(car.CarTemplate, spawn.Position(), spawn.Rotation());
     MainPlayer = created;
-    OriginalPlayerRigidDrag = PlayerVehicle::PrepareSpawn(created);
+    Engine::CarController* controller = created.GetComponent<Engine::CarController>();
+    Engine::Rigidbody* body = controller ? controller->GetRigidbody() : nullptr;
+    if (!body)
+        throw Tarn::Shared::InvalidOperationException(
+            fmt::format("GameManager: the car template {} has no car controller with a rigid body",
+                        car.CarTemplate));
+    // Held at the spawn point until the release: standing, engine idle, gas cut.
+    controller->Stop();
+    controller->SetThrottleInput(0);
+    controller->SetBrakeInput(0);
+    controller->SetEngineRpm(0);
+    controller->SetGasCut(true);
+    Engine::CarInputs inputs = controller->Inputs();
+    inputs.Throttle = 0;
+    inputs.Brake = 0;
+    inputs.Steer = 0;
+    controller->SetInputs(inputs);
     if (InputManager* input = InputManager::Instance.Get())
         input->Reset();
+    body->SetVelocity(Engine::Vector3::Zero());
+    body->SetAngularVelocity(Engine::Vector3::Zero());
+    OriginalPlayerRigidDrag = body->Drag();
 }
 
 void GameManager::PlaceCamera() {
     cam = Engine::Camera::Main();
+    // While the scene is still waking, the camera may not have registered yet.
+    if (!cam)
+        if (Engine::GameObject* tagged =
+                Engine::GameObject::FindWithTag(Engine::Camera::MainCameraTag).Get())
+            cam = tagged->GetComponent<Engine::Camera>();
     const Engine::Transform& spawn = *CarGeneratePosition;
     const Engine::Vector3 forward = spawn.Forward();
     const Engine::Vector3 position =
         spawn.Position() - forward * CameraDistanceBehind + Engine::Vector3::Up() * CameraHeight;
-    PlayerVehicle::PlaceFollowCamera(ChaseCamera, position, forward, MainPlayer);
+    Engine::FollowCamera* chase = ChaseCamera.Get();
+    if (!chase)
+        return;
+    chase->GetTransform().SetPosition(position);
+    chase->GetTransform().SetForward(forward);
+    // Settled where it stands: the view does not swing in from an old heading.
+    chase->TakeCurrentRotationAsTarget();
+    Engine::GameObject* car = MainPlayer.Get();
+    chase->SetTarget(car ? car->GetComponent<Engine::CarController>() : nullptr);
 }
 
 Engine::Routine GameManager::PostReset() {
@@ -203,7 +237,16 @@ void GameManager::ResetRegisteredObjects() {
 }
 
 void GameManager::ReleaseCar() {
-    PlayerVehicle::Release(MainPlayer, OriginalPlayerRigidDrag);
+    Engine::GameObject* car = MainPlayer.Get();
+    Engine::CarController* controller = car ? car->GetComponent<Engine::CarController>() : nullptr;
+    if (!controller)
+        return;
+    controller->SetGasCut(false);
+    controller->SetInputsForcedOff(false);
+    if (Engine::Rigidbody* body = controller->GetRigidbody()) {
+        body->SetDrag(OriginalPlayerRigidDrag);
+        body->SetIsKinematic(false);
+    }
 }
 
 void GameManager::Update() {

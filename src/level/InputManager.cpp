@@ -1,12 +1,21 @@
 #include "level/InputManager.h"
 
+#include "engine/vehicle/VehicleControls.h"
+
 void InputManager::Awake() {
     Instance = *this;
+    // The player's car reads the accelerator as its touch throttle.
+    Engine::VehicleControls::Instance().ThrottleSource = [] {
+        InputManager* input = Instance.Get();
+        return input ? input->GetRace() : 0.0f;
+    };
 }
 
 void InputManager::OnDestroy() {
-    if (Instance.Get() == this)
-        Instance = {};
+    if (Instance.Get() != this)
+        return;
+    Instance = {};
+    Engine::VehicleControls::Instance().ThrottleSource = nullptr;
 }
 
 float InputManager::GetRace() {

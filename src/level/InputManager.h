@@ -8,7 +8,8 @@
 #include "engine/ui/Widget.h"
 
 // The on-screen accelerator of a game scene: a slider from 0 to 1 that snaps
-// back to 0 when released, turned into an on-or-off throttle for the car.
+// back to 0 when released, turned into an on-or-off throttle for the car. It
+// is the throttle source of the vehicle controls while it exists.
 class InputManager : public Engine::Component {
 public:
     // The input manager created last.

@@ -8,12 +8,12 @@
 
 #include "engine/loop/Time.h"
 #include "engine/physics/Collision.h"
+#include "engine/vehicle/CarController.h"
 #include "foundation/logging/Caller.h"
 #include "foundation/logging/TarnLoggerExtensions.h"
 #include "foundation/time/Clock.h"
 #include "foundation/util/TovinExtensions.h"
 #include "level/GameManager.h"
-#include "level/PlayerVehicle.h"
 #include "level/UiManager.h"
 
 std::chrono::microseconds MainCar::TimeElapsed() {
@@ -57,15 +57,15 @@ void MainCar::Update() {
 }
 
 bool MainCar::ShouldCollectData() const {
-    return PlayerVehicle::Active() != nullptr && !GameManager::isGameover &&
+    return Engine::CarController::ActivePlayer() != nullptr && !GameManager::isGameover &&
            !GameManager::IsLevelComplete;
 }
 
 void MainCar::FixedUpdate() {
     if (!ShouldCollectData())
         return;
-    const PlayerVehicle::Reading reading = PlayerVehicle::Read(*PlayerVehicle::Active());
-    RecordStep(reading.SpeedKmh, reading.MaxSpeedKmh, reading.Direction,
+    const Engine::CarController& vehicle = *Engine::CarController::ActivePlayer();
+    RecordStep(vehicle.Speed(), vehicle.MaxSpeed(), vehicle.Direction(),
                Engine::Time::FixedDeltaTime());
 }
 

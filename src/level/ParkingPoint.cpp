@@ -1,9 +1,10 @@
 #include "level/ParkingPoint.h"
 
 #include "engine/core/Transform.h"
+#include "engine/vehicle/CarController.h"
+#include "engine/vehicle/WheelCollider.h"
 #include "foundation/logging/PlatformLog.h"
 #include "level/GameManager.h"
-#include "level/PlayerVehicle.h"
 #include "level/UiManager.h"
 
 void ParkingPoint::Awake() {
@@ -50,12 +51,14 @@ void ParkingPoint::CheckParking() {
 
 bool ParkingPoint::IsParkingPositionAcceptable() const {
     const Engine::Collider* zone = Collider.Get();
-    const auto* vehicle = PlayerVehicle::Active();
+    const Engine::CarController* vehicle = Engine::CarController::ActivePlayer();
+    // Without a player vehicle (none, or its controller switched off) there
+    // is no car to park.
     if (!zone || !vehicle)
         return false;
     const Engine::Bounds bounds = zone->GetBounds();
-    for (const Engine::Vector3& wheel : PlayerVehicle::WheelPositions(*vehicle))
-        if (!bounds.Contains(wheel))
+    for (const Engine::WheelCollider* wheel : vehicle->Wheels())
+        if (!bounds.Contains(wheel->Position()))
             return false;
     return true;
 }

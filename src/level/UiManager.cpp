@@ -6,14 +6,20 @@
 
 #include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/settings/ISettingsStore.h"
+#include "engine/vehicle/CarController.h"
 #include "foundation/logging/Caller.h"
 #include "foundation/logging/PlatformLog.h"
 #include "foundation/logging/TarnLoggerExtensions.h"
 #include "level/GameManager.h"
-#include "level/PlayerVehicle.h"
 
 namespace {
+
+Engine::CarController* PlayerController() {
+    Engine::GameObject* car = GameManager::MainPlayer.Get();
+    return car ? car->GetComponent<Engine::CarController>() : nullptr;
+}
 
 void Hide(const Engine::UI::UiRef<Engine::UI::Widget>& widget) {
     if (Engine::UI::Widget* w = widget.Get())
@@ -33,7 +39,8 @@ void UiManager::OnDestroy() {
 
 void UiManager::Reset() {
     NumberOfCrashes = 0;
-    PlayerVehicle::SetControllerEnabled(GameManager::MainPlayer, true);
+    if (Engine::CarController* controller = PlayerController())
+        controller->SetEnabled(true);
     RewardedAdRewardGiven = false;
     CurrentLevel = GameManager::CurrentLevel;
     Tarn::Shared::PlatformLog::Info(std::to_string(CurrentLevel));
@@ -64,5 +71,14 @@ Engine::Routine UiManager::LevelCompleteSequence(std::string_view caller) {
 void UiManager::CheckAccident(std::int32_t /*value*/) {}
 
 void UiManager::AutoParkingAnimation() {
-    PlayerVehicle::Stop(GameManager::MainPlayer, StoppingDrag);
+    Engine::CarController* controller = PlayerController();
+    if (!controller)
+        return;
+    controller->SetBrakeInput(0);
+    controller->SetThrottleInput(0);
+    controller->SetHandbrakeInput(0);
+    controller->SetInputsForcedOff(true);
+    if (Engine::Rigidbody* body = controller->GetRigidbody())
+        body->SetDrag(StoppingDrag);
+    controller->SetDirection(1);
 }
