@@ -40,14 +40,17 @@ constexpr bool Has(HookMask m, HookMask bit) {
 //               first becomes active in the hierarchy).
 //   OnEnable    right after Awake, and whenever it becomes enabled and its
 //               object active in the hierarchy again.
-//   Start       once, before its first FixedUpdate/Update, at the Start phase
-//               of the frame after it was enabled (or of the same frame when
-//               enabled during the fixed steps).
+//   Start       once, before its first FixedUpdate/Update, at the first Start
+//               phase after it was enabled: the next frame's for a component
+//               enabled in Update or later, this frame's for one enabled during
+//               the fixed steps or by another Start. Never for a component
+//               destroyed before then.
 //   per frame   FixedUpdate (0..n times, 50 Hz of game time), Update,
 //               LateUpdate — only while enabled and active, after Start.
 //   notices     OnTriggerEnter/Exit and OnCollisionEnter after each physics
-//               step; OnApplicationFocus at the start of a frame; OnApplicationQuit
-//               when the application quits (before the shutdown OnDisable/OnDestroy).
+//               step (active, enabled components only); OnApplicationFocus at the start of a frame;
+//               OnApplicationQuit when the application quits (before the shutdown
+//               OnDisable/OnDestroy).
 //   OnDisable   when it is disabled, its object leaves the active hierarchy,
 //               or it is destroyed while enabled.
 //   OnDestroy   at the end-of-frame flush after Destroy(), or when its scene
@@ -93,8 +96,8 @@ public:
 
     // Starts a routine owned by this component. It runs at once up to its
     // first yield, then advances once per frame after Update. Returns a
-    // handle for StopRoutine. A component that is not active and enabled
-    // cannot start routines (logged, empty handle).
+    // handle for StopRoutine. A component whose object is inactive cannot
+    // start routines (logged, empty handle); a disabled one can.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
