@@ -28,3 +28,9 @@ curbside_layer_tests(review tests/meta/review)
 
 # The layer rule: a lower layer never includes a higher one.
 add_test(NAME layering COMMAND ${CMAKE_SOURCE_DIR}/tools/check-layers ${CMAKE_SOURCE_DIR})
+
+# The game's own tests play levels through the real program.
+if(TARGET game_tests)
+  add_dependencies(game_tests curbside)
+  target_compile_definitions(game_tests PRIVATE CURBSIDE_BINARY="$<TARGET_FILE:curbside>")
+endif()
