@@ -287,3 +287,24 @@ TEST(Lifecycle, ObjectsMadeDuringUnloadNeverWake) {
     EXPECT_TRUE(journal->empty());
     EXPECT_FALSE(GameObject::Find("Late"));
 }
+
+// A loaded scene is active as a whole before its first Awake: the first
+// component to wake finds every other object of the scene.
+TEST(Lifecycle, SceneIsActiveAsAWholeBeforeTheFirstAwake) {
+    class Looker : public Component {
+    public:
+        void Awake() override {
+            Ref<GameObject> other = GameObject::FindWithTag("Other");
+            SawOther = other && other->ActiveInHierarchy();
+        }
+        bool SawOther = false;
+    };
+    Ref<Looker> looker;
+    TestSupport::TestWorld world([&](Scene& s) {
+        looker = &s.CreateGameObject("First").AddComponent<Looker>();
+        GameObject& parent = s.CreateGameObject("Second");
+        GameObject::Create("Other", &parent.GetTransform()).SetTag("Other");
+    });
+    ASSERT_TRUE(looker);
+    EXPECT_TRUE(looker->SawOther);
+}
