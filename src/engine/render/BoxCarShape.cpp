@@ -14,9 +14,12 @@ void AddBox(DrawList& list, const Matrix4x4& pose, Vector3 centre, Vector3 size,
 }  // namespace
 
 void BoxCarShape::AddBody(DrawList& list, const Matrix4x4& pose, Color paint) {
+    // Only the body and the cabin cast the car's shadow; the small parts
+    // would only darken it twice and cost another pass.
     const Material body = Material::Solid(paint);
-    const Material glass = Material::Solid(Color::Hex(0x26303a));
-    const Material trim = Material::Solid(Color::Hex(0x2b2b2e));
+    Material glass = Material::Solid(Color::Hex(0x26303a));
+    Material trim = Material::Solid(Color::Hex(0x2b2b2e));
+    glass.CastsShadow = trim.CastsShadow = false;
     AddBox(list, pose, {0, 0.62f, 0}, {1.78f, 0.56f, 4.2f}, body);
     AddBox(list, pose, {0, 0.36f, 0}, {1.7f, 0.2f, 3.9f}, trim);  // sills and bumpers
     AddBox(list, pose, {0, 1.12f, 0.25f}, {1.5f, 0.5f, 2.1f}, body);
@@ -37,11 +40,13 @@ void BoxCarShape::AddWheel(DrawList& list, const Matrix4x4& pose, Vector3 centre
     Quaternion rotation = Quaternion::Euler(0, steerDegrees, 0) *
                           Quaternion::Euler(spinDegrees, 0, 0) * Quaternion::Euler(0, 0, 90);
     const float d = WheelRadius * 2;
-    list.Add(MeshId::Cylinder, pose * Matrix4x4::TRS(centre, rotation, {d, WheelWidth, d}),
-             Material::Solid(Color::Hex(0x1d1d20)));
+    Material tyre = Material::Solid(Color::Hex(0x1d1d20));
+    Material hub = Material::Solid(Color::Hex(0xa9adb3));
+    tyre.CastsShadow = hub.CastsShadow = false;
+    list.Add(MeshId::Cylinder, pose * Matrix4x4::TRS(centre, rotation, {d, WheelWidth, d}), tyre);
     list.Add(MeshId::Cylinder,
              pose * Matrix4x4::TRS(centre, rotation, {d * 0.55f, WheelWidth + 0.02f, d * 0.55f}),
-             Material::Solid(Color::Hex(0xa9adb3)));
+             hub);
 }
 
 Vector3 BoxCarShape::WheelCentre(int index) {

@@ -21,7 +21,7 @@ struct MeshData {
     std::size_t VertexCount() const { return Positions.size() / 3; }
 
     static MeshData Box();
-    static MeshData Cylinder(int segments = 24);
+    static MeshData Cylinder(int segments = 16);
     static MeshData Plane();
     static MeshData For(MeshId id);
 };

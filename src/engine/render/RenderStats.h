@@ -6,6 +6,7 @@ namespace Engine {
 struct RenderStats {
     int DrawCalls = 0;
     int Instances = 0;
+    int Culled = 0;  // shapes left out as wholly outside the view
     int OpaqueBatches = 0;
     int TransparentBatches = 0;
     int ShadowBatches = 0;

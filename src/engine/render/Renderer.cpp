@@ -16,7 +16,11 @@ namespace {
 // Style numbers as the shader sees them; Ground is the renderer's own.
 constexpr float kStyleLit = 0, kStyleUnlit = 1, kStyleZone = 2, kStyleGround = 3;
 
-const char* const kMeshVertex = R"(#version 330 core
+// The shape shaders come in four variants, chosen by a #define, because the
+// software rasteriser runs both sides of every branch: OBJECT (opaque shapes),
+// GROUND (the procedural lot), TRANSLUCENT (blended shapes and parking zones)
+// and SHADOW (shapes flattened onto the ground).
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 iM0;
 layout(location = 2) in vec4 iM1;
@@ -25,7 +29,6 @@ layout(location = 4) in vec4 iM3;
 layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iParams;
 uniform mat4 uViewProj;
-uniform int uShadowPass;
 uniform vec3 uSunDir;
 out vec3 vWorld;
 out vec3 vLocal;
@@ -35,32 +38,32 @@ flat out vec3 vScale;
 void main() {
     vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
     vLocal = aPos;
-    vColor = iColor;
+    // Display colour to linear light (gamma 2: cheap, and exact both ways).
+    vColor = vec4(iColor.rgb * iColor.rgb, iColor.a);
     vParams = iParams;
     vScale = vec3(length(iM0.xyz), length(iM1.xyz), length(iM2.xyz));
-    if (uShadowPass == 1) {
-        if (iParams.y < 0.5) {  // not a shadow caster: a point outside the clip volume
-            gl_Position = vec4(0.0, 0.0, -2.0, 1.0);
-            vWorld = w.xyz;
-            return;
-        }
-        // Along the sun's rays onto a plane just above the ground.
-        const float h = 0.02;
-        float y = max(w.y, h);
-        w.xyz = vec3(w.x, y, w.z) - uSunDir * ((y - h) / uSunDir.y);
+#ifdef SHADOW
+    if (iParams.y < 0.5) {  // not a shadow caster: a point outside the clip volume
+        gl_Position = vec4(0.0, 0.0, -2.0, 1.0);
+        vWorld = w.xyz;
+        return;
     }
+    // Along the sun's rays onto a plane just above the ground.
+    const float h = 0.02;
+    float y = max(w.y, h);
+    w.xyz = vec3(w.x, y, w.z) - uSunDir * ((y - h) / uSunDir.y);
+#endif
     vWorld = w.xyz;
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vLocal;
 flat in vec4 vColor;
 flat in vec4 vParams;
 flat in vec3 vScale;
-uniform int uShadowPass;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
@@ -74,8 +77,16 @@ uniform float uShadowOpacity;
 uniform float uTime;
 out vec4 oColor;
 
-vec3 Linear(vec3 c) { return pow(c, vec3(2.2)); }
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+#ifdef GROUND
+// Integer hash of a grid cell to 0..1 (cheap everywhere, unlike sin).
+float Hash(vec2 p) {
+    uvec2 q = uvec2(ivec2(p) + 32768);
+    uint h = q.x * 73856093u ^ q.y * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return float(h & 0xffffu) / 65535.0;
+}
 
 // Noise that fades out where its cells get smaller than a pixel, so it never shimmers.
 float Grain(vec2 p, float cellsPerMetre, float amount) {
@@ -84,85 +95,133 @@ float Grain(vec2 p, float cellsPerMetre, float amount) {
     float keep = 1.0 - smoothstep(0.35, 1.0, max(fw.x, fw.y));
     return (Hash(floor(q)) - 0.5) * amount * keep;
 }
+#endif
+
+vec3 Lit(vec3 base, vec3 n) {
+    float sun = max(dot(n, -uSunDir), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    return base * (uSunColor * sun + ambient);
+}
 
 void main() {
-    if (uShadowPass == 1) {
-        oColor = vec4(0.02, 0.03, 0.07, uShadowOpacity);
-        return;
+#ifdef SHADOW
+    oColor = vec4(0.02, 0.03, 0.07, uShadowOpacity);
+#else
+    vec3 base = vColor.rgb;
+    float alpha = vColor.a;
+    vec3 color;
+#ifdef GROUND
+    // Asphalt lot, concrete curb around it, grass beyond.
+    vec2 p = vWorld.xz;
+    vec2 d = abs(p) - vParams.zw;
+    float outside = max(d.x, d.y);
+    if (outside < 0.0) {
+        base *= 1.0 + Grain(p, 4.0, 0.035) + Grain(p + 17.0, 0.4, 0.07);
+    } else if (outside < 0.5) {
+        base = uCurb * (1.0 + Grain(p, 2.0, 0.05));
+    } else {
+        base = uGrass * (1.0 + Grain(p, 0.8, 0.16));
     }
+    color = Lit(base, vec3(0.0, 1.0, 0.0));
+#else
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     int style = int(vParams.x + 0.5);
-    vec3 base = Linear(vColor.rgb);
-    float alpha = vColor.a;
-    bool lit = style == 0;
-    if (style == 3) {
-        // Asphalt lot, concrete curb around it, grass beyond.
-        vec2 p = vWorld.xz;
-        vec2 d = abs(p) - vParams.zw;
-        float outside = max(d.x, d.y);
-        if (outside < 0.0) {
-            base *= 1.0 + Grain(p, 4.0, 0.035) + Grain(p + 17.0, 0.4, 0.07);
-        } else if (outside < 0.5) {
-            base = uCurb * (1.0 + Grain(p, 2.0, 0.05));
-        } else {
-            base = uGrass * (1.0 + Grain(p, 1.2, 0.14) + Grain(p + 5.0, 0.15, 0.12));
-        }
-        n = vec3(0.0, 1.0, 0.0);
-        lit = true;
-    } else if (style == 2) {
+#ifdef TRANSLUCENT
+    if (style == 2) {
         // Parking zone: translucent floor with a bright rim; walls fade upwards.
         float edge = min((0.5 - abs(vLocal.x)) * vScale.x, (0.5 - abs(vLocal.z)) * vScale.z);
         float rim = 1.0 - smoothstep(0.10, 0.20, edge);
         float pulse = 0.85 + 0.15 * sin(uTime * 3.0);
         if (abs(n.y) > 0.5) {
-            if (vLocal.y > 0.25) discard;  // a zone box stays open at the top
-            alpha = mix(alpha * 0.6, 0.95, rim) * pulse;
+            float open = vLocal.y > 0.25 ? 0.0 : 1.0;  // a zone box is open at the top
+            alpha = mix(alpha * 0.6, 0.95, rim) * pulse * open;
             base = mix(base, vec3(1.0), rim * 0.45);
         } else {
             float up = clamp(vLocal.y + 0.5, 0.0, 1.0);
             alpha *= (1.0 - up) * (1.0 - up) * pulse;
         }
     }
-    vec3 color = base;
-    if (lit) {
-        float sun = max(dot(n, -uSunDir), 0.0);
-        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-        color = base * (uSunColor * sun + ambient);
-    }
+#endif
+    color = style == 0 ? Lit(base, n) : base;
+#endif
     float dist = length(vWorld - uCameraPos) * uFogDensity;
     color = mix(color, uHorizon, 1.0 - exp(-dist * dist));
-    oColor = vec4(pow(color, vec3(1.0 / 2.2)), alpha);
+    oColor = vec4(sqrt(color), alpha);
+#endif
 }
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+const char* const kSkyVertex = R"(
 uniform mat4 uInverseViewProj;
 uniform vec3 uCameraPos;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    // The far-plane point minus the eye, times its w: a view ray that is linear
+    // across the screen, so it can be interpolated instead of computed per pixel.
+    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vRay = far.xyz - uCameraPos * far.w;
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only where nothing else is
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 oColor;
 void main() {
-    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    vec3 dir = normalize(vRay);
     float up = clamp(dir.y, 0.0, 1.0);
-    vec3 color = mix(uHorizon, uSkyTop, pow(up, 0.55));
-    float toSun = max(dot(dir, -uSunDir), 0.0);
-    color += uSunColor * (pow(toSun, 400.0) * 2.0 + pow(toSun, 12.0) * 0.12);
-    oColor = vec4(pow(color, vec3(1.0 / 2.2)), 1.0);
+    vec3 color = mix(uHorizon, uSkyTop, sqrt(up));
+    // Sun disc and glow from repeated squaring (pow is slow on software GL).
+    float s = max(dot(dir, -uSunDir), 0.0);
+    float s4 = s * s; s4 *= s4;
+    float s16 = s4 * s4; s16 *= s16;
+    float s256 = s16 * s16; s256 *= s256; s256 *= s256; s256 *= s256;
+    color += uSunColor * (s256 * s16 * s16 * 2.0 + s4 * s4 * s4 * 0.12);
+    oColor = vec4(sqrt(color), 1.0);
 }
 )";
+
+constexpr float kShadowMargin = 2.0f;  // metres
+
+// Radius of a sphere around a unit shape (all fit in the unit cube) after `model`.
+float BoundingRadius(const Matrix4x4& model) {
+    float r = 0;
+    for (int c = 0; c < 3; ++c)
+        r += model.At(0, c) * model.At(0, c) + model.At(1, c) * model.At(1, c) +
+             model.At(2, c) * model.At(2, c);
+    return 0.5f * std::sqrt(r);  // half the transformed cube's diagonal, at most
+}
+
+// The six planes of a view volume, from its view-projection matrix.
+class Frustum {
+public:
+    explicit Frustum(const Matrix4x4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int sign = -1; sign <= 1; sign += 2) {
+                float* p = _planes[static_cast<std::size_t>(i * 2 + (sign > 0 ? 1 : 0))];
+                for (int c = 0; c < 4; ++c)
+                    p[c] = m.At(3, c) + static_cast<float>(sign) * m.At(i, c);
+                float n = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                if (n > 0)
+                    for (int c = 0; c < 4; ++c)
+                        p[c] /= n;
+            }
+    }
+    bool MayShow(Vector3 centre, float radius) const {
+        for (const auto& p : _planes)
+            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius)
+                return false;
+        return true;
+    }
+
+private:
+    float _planes[6][4];
+};
 
 std::uint32_t Compile(GLenum type, const char* source, const char* name) {
     GLuint shader = glCreateShader(type);
@@ -180,11 +239,16 @@ std::uint32_t Compile(GLenum type, const char* source, const char* name) {
     return shader;
 }
 
-std::uint32_t Link(const char* vertex, const char* fragment, const char* name) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name);
+std::uint32_t Link(const char* vertex, const char* fragment, const char* name,
+                   const char* variant = nullptr) {
+    std::string head = "#version 330 core\n";
+    if (variant != nullptr)
+        head += std::string("#define ") + variant + " 1\n";
+    const std::string vsSource = head + vertex, fsSource = head + fragment;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vsSource.c_str(), name);
     GLuint fs = 0;
     try {
-        fs = Compile(GL_FRAGMENT_SHADER, fragment, name);
+        fs = Compile(GL_FRAGMENT_SHADER, fsSource.c_str(), name);
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -206,8 +270,10 @@ std::uint32_t Link(const char* vertex, const char* fragment, const char* name) {
     return program;
 }
 
+// The shaders' gamma 2 conversion from display colour to linear light.
 float Linear(float c) {
-    return std::pow(std::clamp(c, 0.0f, 1.0f), 2.2f);
+    c = std::clamp(c, 0.0f, 1.0f);
+    return c * c;
 }
 
 void SetLinearColor(GLuint program, const char* name, Color c, float scale = 1.0f) {
@@ -223,10 +289,6 @@ void SetFloat(GLuint program, const char* name, float v) {
     glUniform1f(glGetUniformLocation(program, name), v);
 }
 
-void SetInt(GLuint program, const char* name, int v) {
-    glUniform1i(glGetUniformLocation(program, name), v);
-}
-
 void SetMatrix(GLuint program, const char* name, const Matrix4x4& m) {
     glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m.m.data());
 }
@@ -234,11 +296,27 @@ void SetMatrix(GLuint program, const char* name, const Matrix4x4& m) {
 }  // namespace
 
 Renderer::Renderer() {
-    _meshProgram = Link(kMeshVertex, kMeshFragment, "mesh");
+    struct Variant {
+        std::uint32_t* Program;
+        const char* Vertex;
+        const char* Fragment;
+        const char* Name;
+        const char* Define;
+    };
+    const Variant variants[] = {
+        {&_objectProgram, kMeshVertex, kMeshFragment, "object", "OBJECT"},
+        {&_groundProgram, kMeshVertex, kMeshFragment, "ground", "GROUND"},
+        {&_translucentProgram, kMeshVertex, kMeshFragment, "translucent", "TRANSLUCENT"},
+        {&_shadowProgram, kMeshVertex, kMeshFragment, "shadow", "SHADOW"},
+        {&_skyProgram, kSkyVertex, kSkyFragment, "sky", nullptr},
+    };
     try {
-        _skyProgram = Link(kSkyVertex, kSkyFragment, "sky");
+        for (const Variant& v : variants)
+            *v.Program = Link(v.Vertex, v.Fragment, v.Name, v.Define);
     } catch (...) {
-        glDeleteProgram(_meshProgram);
+        for (const Variant& v : variants)
+            if (*v.Program != 0)
+                glDeleteProgram(*v.Program);
         throw;
     }
     glGenVertexArrays(1, &_skyVao);
@@ -280,8 +358,9 @@ Renderer::~Renderer() {
     }
     glDeleteBuffers(1, &_instanceBuffer);
     glDeleteVertexArrays(1, &_skyVao);
-    glDeleteProgram(_skyProgram);
-    glDeleteProgram(_meshProgram);
+    for (std::uint32_t program :
+         {_objectProgram, _groundProgram, _translucentProgram, _shadowProgram, _skyProgram})
+        glDeleteProgram(program);
 }
 
 void Renderer::BindInstances(const GpuMesh& mesh, std::size_t first) {
@@ -344,9 +423,16 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
     };
     std::vector<Keyed> opaque, transparent;
     if (frame.Items != nullptr) {
+        const Frustum frustum(viewProjection);
         opaque.reserve(frame.Items->Size());
         for (const DrawItem& item : frame.Items->Items()) {
             Vector3 p{item.Model.At(0, 3), item.Model.At(1, 3), item.Model.At(2, 3)};
+            // Shapes wholly outside the view are left out; the margin keeps
+            // the ground shadows of shapes just outside it.
+            if (!frustum.MayShow(p, BoundingRadius(item.Model) + kShadowMargin)) {
+                ++_stats.Culled;
+                continue;
+            }
             float depth = -view.MultiplyPoint(p).z;
             (item.Material.IsTransparent() ? transparent : opaque).push_back({&item, depth});
         }
@@ -436,37 +522,35 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-    // Sky behind everything.
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
+    // The scene's uniforms, the same in every shape shader.
+    for (std::uint32_t program :
+         {_objectProgram, _groundProgram, _translucentProgram, _shadowProgram}) {
+        glUseProgram(program);
+        SetMatrix(program, "uViewProj", viewProjection);
+        SetVector(program, "uSunDir", sun);
+        SetLinearColor(program, "uSunColor", light.SunColor, light.SunIntensity);
+        SetLinearColor(program, "uSkyAmbient", light.SkyAmbient, light.AmbientIntensity);
+        SetLinearColor(program, "uGroundAmbient", light.GroundAmbient, light.AmbientIntensity);
+        SetLinearColor(program, "uHorizon", light.SkyHorizon);
+        SetLinearColor(program, "uCurb", frame.Ground.Curb);
+        SetLinearColor(program, "uGrass", frame.Ground.Grass);
+        SetVector(program, "uCameraPos", frame.Camera.Position);
+        SetFloat(program, "uFogDensity", std::max(light.FogDensity, 0.0f));
+        SetFloat(program, "uShadowOpacity", std::clamp(light.ShadowOpacity, 0.0f, 1.0f));
+        SetFloat(program, "uTime", frame.Time);
+    }
+
+    // Opaque shapes first, near to far, then the ground and the sky: the
+    // depth test then skips every hidden pixel of the big, costly surfaces.
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_STENCIL_TEST);
-    DrawSky(frame, viewProjection);
-
-    glUseProgram(_meshProgram);
-    SetMatrix(_meshProgram, "uViewProj", viewProjection);
-    SetVector(_meshProgram, "uSunDir", sun);
-    SetLinearColor(_meshProgram, "uSunColor", light.SunColor, light.SunIntensity);
-    SetLinearColor(_meshProgram, "uSkyAmbient", light.SkyAmbient, light.AmbientIntensity);
-    SetLinearColor(_meshProgram, "uGroundAmbient", light.GroundAmbient, light.AmbientIntensity);
-    SetLinearColor(_meshProgram, "uHorizon", light.SkyHorizon);
-    SetLinearColor(_meshProgram, "uCurb", frame.Ground.Curb);
-    SetLinearColor(_meshProgram, "uGrass", frame.Ground.Grass);
-    SetVector(_meshProgram, "uCameraPos", frame.Camera.Position);
-    SetFloat(_meshProgram, "uFogDensity", std::max(light.FogDensity, 0.0f));
-    SetFloat(_meshProgram, "uShadowOpacity", std::clamp(light.ShadowOpacity, 0.0f, 1.0f));
-    SetFloat(_meshProgram, "uTime", frame.Time);
-    SetInt(_meshProgram, "uShadowPass", 0);
-
-    // Ground and opaque shapes.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    DrawBatches(groundBatch, _stats.OpaqueBatches);
+    glUseProgram(_objectProgram);
     for (const Batch& batch : opaqueBatches) {
         // Flat planes are markings lying on the ground or on other shapes: pull
         // them towards the camera so they win the depth test at any distance.
@@ -479,13 +563,21 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
         if (decal)
             glDisable(GL_POLYGON_OFFSET_FILL);
     }
+    glUseProgram(_groundProgram);
+    DrawBatches(groundBatch, _stats.OpaqueBatches);
+
+    // Sky on the far plane, wherever nothing was drawn.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    DrawSky(frame, viewProjection);
 
     // Shadows of lit opaque shapes, flattened onto the ground along the sun's
     // rays; the stencil keeps overlapping shadows from darkening twice.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     if (frame.Ground.Visible && light.ShadowOpacity > 0 && sun.y < -0.05f) {
-        SetInt(_meshProgram, "uShadowPass", 1);
+        glUseProgram(_shadowProgram);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
@@ -499,7 +591,6 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
                 DrawBatches({batch}, _stats.ShadowBatches);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_STENCIL_TEST);
-        SetInt(_meshProgram, "uShadowPass", 0);
     }
 
     // Transparent shapes, far to near, not writing depth. A translucent solid
@@ -508,6 +599,7 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
+    glUseProgram(_translucentProgram);
     for (const Batch& batch : transparentBatches) {
         if (batch.Zone) {
             glDisable(GL_CULL_FACE);

@@ -49,7 +49,9 @@ private:
     void DrawBatches(const std::vector<Batch>& batches, int& counter);
     void BindInstances(const GpuMesh& mesh, std::size_t first);
 
-    std::uint32_t _meshProgram = 0, _skyProgram = 0, _skyVao = 0, _instanceBuffer = 0;
+    std::uint32_t _objectProgram = 0, _groundProgram = 0, _translucentProgram = 0,
+                  _shadowProgram = 0, _skyProgram = 0;
+    std::uint32_t _skyVao = 0, _instanceBuffer = 0;
     std::size_t _instanceCapacity = 0;
     std::array<GpuMesh, 3> _meshes{};
     std::vector<Instance> _instances;

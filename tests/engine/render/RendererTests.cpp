@@ -164,6 +164,7 @@ class RendererBatchingTest : public RendererTest, public ::testing::WithParamInt
 
 TEST_P(RendererBatchingTest, EqualBoxesAreOneInstancedDraw) {
     frame.Ground.Visible = true;
+    frame.Camera = CameraView::LookAt({0, 300, -79}, {0, 0, -80});  // sees every box
     const int n = GetParam();
     for (int i = 0; i < n; ++i)
         list.Add(MeshId::Box,
@@ -171,6 +172,7 @@ TEST_P(RendererBatchingTest, EqualBoxesAreOneInstancedDraw) {
                  Material::Solid(Color::Hex(0x3366cc)));
     Draw();
     const RenderStats& stats = renderer->Stats();
+    EXPECT_EQ(stats.Culled, 0);
     EXPECT_EQ(stats.Instances, n + 1);  // and the ground
     // Sky, ground, the boxes, their shadows.
     EXPECT_EQ(stats.DrawCalls, 4);
@@ -191,9 +193,23 @@ TEST_F(RendererTest, AHeavyLotIsAFewDozenDrawCalls) {
     for (int i = 0; i < 5; ++i)
         list.Add(MeshId::Box, At({static_cast<float>(i) * 3, 0.75f, 12}, {2.5f, 1.5f, 5}),
                  Material::Zone(Color::Green()));
+    frame.Camera = CameraView::LookAt({10, 40, 30}, {10, 0, 0});
     Draw();
     EXPECT_LE(renderer->Stats().DrawCalls, 12);
-    EXPECT_EQ(renderer->Stats().Instances, static_cast<int>(list.Size()) + 1);
+    EXPECT_EQ(renderer->Stats().Instances + renderer->Stats().Culled,
+              static_cast<int>(list.Size()) + 1);
+}
+
+TEST_F(RendererTest, ShapesWhollyOutsideTheViewAreLeftOut) {
+    list.Add(MeshId::Box, At({0, 0, 0}), Material::Flat(Color::Red()));     // in view
+    list.Add(MeshId::Box, At({0, 0, 20}), Material::Flat(Color::Green()));  // behind the camera
+    list.Add(MeshId::Box, At({60, 0, 0}), Material::Flat(Color::Green()));  // far to the side
+    // Its centre is out of view, but the long box reaches into it.
+    list.Add(MeshId::Box, At({14, 0, -2}, {30, 0.2f, 0.2f}), Material::Flat(Color{0, 0, 1}));
+    Image image = Draw();
+    EXPECT_EQ(renderer->Stats().Culled, 2);
+    EXPECT_EQ(renderer->Stats().Instances, 2);
+    EXPECT_TRUE(Near(image.At(W / 2, H / 2), 255, 0, 0, 2));
 }
 
 TEST_F(RendererTest, EmptyViewportDrawsNothing) {
