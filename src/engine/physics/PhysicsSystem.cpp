@@ -14,6 +14,9 @@ namespace Engine {
 
 namespace {
 
+// Kinematic bodies moved further than this in one step are placed, not moved.
+constexpr float kTeleportDistance = 2.0f;
+
 bool SamePose(Vector3 p, Quaternion q, Vector3 p2, Quaternion q2) {
     return p == p2 && q.x == q2.x && q.y == q2.y && q.z == q2.z && q.w == q2.w;
 }
@@ -280,7 +283,14 @@ void PhysicsSystem::SyncBeforeStep() {
         Vector3 p = t.Position();
         Quaternion q = t.Rotation();
         if (rb->_isKinematic) {
-            _world->MoveKinematic(rb->_body, p, q);
+            // A jump this far in one step is a placement, not a motion that
+            // should shove whatever is in between.
+            if (Vector3::Distance(p, rb->_lastPosition) > kTeleportDistance)
+                _world->SetPose(rb->_body, p, q);
+            else
+                _world->MoveKinematic(rb->_body, p, q);
+            rb->_lastPosition = p;
+            rb->_lastRotation = q;
         } else if (!SamePose(p, q, rb->_lastPosition, rb->_lastRotation)) {
             // Moved by code since the last step: take it there.
             _world->SetPose(rb->_body, p, q);
@@ -299,7 +309,8 @@ void PhysicsSystem::SyncBeforeStep() {
         Quaternion q = t.Rotation();
         if (SamePose(p, q, c->_lastPosition, c->_lastRotation))
             continue;
-        if (_world->GetType(c->_body) == BodyType::Kinematic)
+        if (_world->GetType(c->_body) == BodyType::Kinematic &&
+            Vector3::Distance(p, c->_lastPosition) <= kTeleportDistance)
             _world->MoveKinematic(c->_body, p, q);
         else
             _world->SetPose(c->_body, p, q);

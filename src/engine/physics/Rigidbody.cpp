@@ -66,11 +66,12 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
     _isKinematic = kinematic;
     if (BodyId b = Body()) {
         PhysicsWorld& world = PhysicsSystem::Current().World();
-        if (!kinematic) {
-            // Start from where the Transform has it.
-            const Transform& t = GetTransform();
-            world.SetPose(b, t.Position(), t.Rotation());
-        }
+        // Either way the body starts from where the Transform has it (code
+        // often puts an object back and then changes its kind).
+        const Transform& t = GetTransform();
+        world.SetPose(b, t.Position(), t.Rotation());
+        _lastPosition = t.Position();
+        _lastRotation = t.Rotation();
         world.SetType(b, kinematic ? BodyType::Kinematic : BodyType::Dynamic);
     }
 }

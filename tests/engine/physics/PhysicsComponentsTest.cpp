@@ -221,3 +221,28 @@ TEST(PhysicsComponentsTest, RigidbodyPropertiesReachTheBody) {
     w.Steps(10);
     EXPECT_EQ(o.GetTransform().Position(), held);
 }
+
+TEST(PhysicsComponentsTest, PropPutBackAndMadeKinematicAgainDoesNotShoveWhatIsInBetween) {
+    PhysicsTestWorld w;
+    Ground();
+    auto& prop = MakeBox("Cone", {0, 0.5f, 0}, {0.5f, 1, 0.5f}, true, kKinematic);
+    auto* rb = prop.GetComponent<Rigidbody>();
+    w.Steps(2);
+    rb->SetIsKinematic(false);
+    prop.GetComponent<BoxCollider>()->SetIsTrigger(false);
+    rb->AddForceAtPosition({30, 0, 0}, prop.GetTransform().Position(), Engine::ForceMode::Impulse);
+    w.Steps(60);
+    ASSERT_GT(prop.GetTransform().Position().x, 5.0f);
+    // A crate now stands on the way back.
+    auto& crate = MakeBox("Crate", {2, 0.5f, 0}, {1, 1, 1}, false, kDynamic);
+    w.Steps(30);
+    Vector3 crateAt = crate.GetTransform().Position();
+    // Reset: pose back, kinematic trigger again.
+    prop.GetTransform().SetPositionAndRotation({0, 0.5f, 0}, {});
+    rb->SetIsKinematic(true);
+    prop.GetComponent<BoxCollider>()->SetIsTrigger(true);
+    w.Steps(30);
+    EXPECT_EQ(prop.GetTransform().Position(), (Vector3{0, 0.5f, 0}));
+    EXPECT_LT(Vector3::Distance(crate.GetTransform().Position(), crateAt), 0.01f);
+    EXPECT_EQ(rb->Velocity(), Vector3{});
+}
