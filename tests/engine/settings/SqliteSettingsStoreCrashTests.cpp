@@ -60,8 +60,12 @@ struct RoundResult {
     int ExitStatus = 0;
 };
 
-// Starts a writer, lets it run for `runFor`, kills it and collects its reports.
-RoundResult RunAndKill(const std::filesystem::path& folder, std::chrono::microseconds runFor) {
+// Starts a writer, waits until it has reported `flushesBeforeKill` completed
+// flushes, lets it go on for `extra` and kills it. Waiting for progress rather
+// than for a fixed time keeps the kills spread over start-up and writing on
+// fast and slow (sanitizer) builds alike.
+RoundResult RunAndKill(const std::filesystem::path& folder, int flushesBeforeKill,
+                       std::chrono::microseconds extra) {
     int fds[2];
     if (::pipe(fds) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
@@ -88,12 +92,15 @@ RoundResult RunAndKill(const std::filesystem::path& folder, std::chrono::microse
         buffer.append(chunk, static_cast<std::size_t>(got));
         return true;
     };
-    const auto deadline = std::chrono::steady_clock::now() + runFor;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        drain(static_cast<int>(left.count()));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (buffer.size() < static_cast<std::size_t>(flushesBeforeKill) * sizeof(std::int32_t)) {
+        if (std::chrono::steady_clock::now() > giveUp ||
+            (!drain(100) && ::waitpid(pid, nullptr, WNOHANG) != 0)) {
+            ADD_FAILURE() << "the writer made no progress";
+            break;
+        }
     }
+    ::usleep(static_cast<useconds_t>(extra.count()));
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &result.ExitStatus, 0);
     while (drain(0)) {
@@ -111,15 +118,16 @@ TEST(SqliteSettingsStoreCrash, EveryKillLeavesTheStateOfOneCompleteFlush) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // Most kills land inside the write loop, some while the store is opening.
-    std::uniform_int_distribution<int> runMicroseconds(0, 12000);
+    // A quarter of the kills may land while the store is opening, the rest
+    // while it writes and flushes.
+    std::uniform_int_distribution<int> flushesBeforeKill(0, 3);
+    std::uniform_int_distribution<int> extraMicroseconds(0, 3000);
 
     std::int32_t stored = 0;  // the counter the database held after the last round
-    int roundsWithFlushes = 0;
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const RoundResult r =
-            RunAndKill(folder.Path(), std::chrono::microseconds(runMicroseconds(random)));
+        const RoundResult r = RunAndKill(folder.Path(), flushesBeforeKill(random),
+                                         std::chrono::microseconds(extraMicroseconds(random)));
         ASSERT_TRUE(WIFSIGNALED(r.ExitStatus) && WTERMSIG(r.ExitStatus) == SIGKILL)
             << "the writer ended by itself with status " << r.ExitStatus;
 
@@ -138,11 +146,8 @@ TEST(SqliteSettingsStoreCrash, EveryKillLeavesTheStateOfOneCompleteFlush) {
             ASSERT_EQ(store.GetString("Blob", "?"), BlobFor(counter));
             ASSERT_EQ(store.HasKey("Odd"), counter % 3 != 0);
         }
-        roundsWithFlushes += counter > stored ? 1 : 0;
         stored = counter;
     }
-    // The kills must have hit a working writer, not only start-up.
-    EXPECT_GT(roundsWithFlushes, 50);
 }
 
 }  // namespace
