@@ -58,6 +58,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.Level = static_cast<int>(ParseWhole(arg, value(), 1, 1000));
         } else if (arg == "--data-dir") {
             cl.DataDir = value();
+        } else if (arg == "--input") {
+            cl.InputScript = value();
+        } else if (arg == "--record") {
+            cl.RecordInput = value();
+        } else if (arg == "--quit-after") {
+            cl.QuitAfterSeconds = ParseSeconds(arg, value());
         } else if (arg == "--content") {
             cl.ContentDir = value();
         } else if (arg == "--time-limit") {
@@ -119,6 +125,9 @@ std::string CommandLine::Help() {
            "  --time-limit S       headless: fail after S seconds of game time (120)\n"
            "  --screenshot FILE[@S]  write a PNG picture S seconds into the level (0),\n"
            "                       or with @end when it is complete; may be repeated\n"
+           "  --input FILE         play back input from FILE (as --record writes it)\n"
+           "  --record FILE        record this run's input into FILE, for a replay\n"
+           "  --quit-after S       quit after S seconds of play\n"
            "  --offscreen          draw into an offscreen buffer (no display needed)\n"
            "  --size WxH           window size in pixels (1280x720)\n"
            "  --data-dir DIR       keep the game's files in DIR instead of\n"

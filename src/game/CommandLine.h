@@ -21,6 +21,12 @@ struct CommandLine {
     // 1-based level to start in, as the player counts.
     std::optional<int> Level;
     std::string DataDir;
+    // Input to play back (the scripted-input text form), and a file to
+    // record the run's input into for a later replay.
+    std::string InputScript;
+    std::string RecordInput;
+    // Quit after this many seconds of play (0: never); for scripted runs.
+    double QuitAfterSeconds = 0;
     std::string ContentDir;
     std::vector<Screenshot> Screenshots;
     // Headless runs stop with a failure after this much game time.

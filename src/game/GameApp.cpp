@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 
 #include "config/ConfigError.h"
@@ -17,7 +18,7 @@
 #include "engine/loop/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/settings/SqliteSettingsStore.h"
+#include "engine/settings/ISettingsStore.h"
 #include "engine/tweens/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/time/Clock.h"
@@ -28,23 +29,7 @@
 #include "host/KorinManager.h"
 #include "level/GameManager.h"
 
-namespace {
-
 using namespace Engine;
-
-std::filesystem::path DataFolder(const CommandLine& cl) {
-    if (!cl.DataDir.empty())
-        return cl.DataDir;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute())
-        return std::filesystem::path(xdg) / "Curbside";
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "Curbside";
-    return std::filesystem::current_path() / "Curbside";
-}
-
-}  // namespace
 
 int GameApp::Run() {
     std::shared_ptr<const GameContent> content;
@@ -96,16 +81,30 @@ int GameApp::Run() {
 
     EngineOptions options;
     options.RandomSeed = _cl.Seed.value_or(0);
-    options.DataFolder = DataFolder(_cl);
+    options.DataFolder = _cl.DataDir;  // empty: $XDG_DATA_HOME/Curbside
     // A headless run keeps its settings in memory unless it was given a data
     // folder, so tests and benchmarks never touch the player's progress.
-    if (!_cl.Headless || !_cl.DataDir.empty()) {
-        options.Settings = std::make_shared<SqliteSettingsStore>(options.DataFolder);
-    } else {
-        options.CreateDataFolder = false;
-    }
+    options.PersistSettings = !_cl.Headless || !_cl.DataDir.empty();
+    options.CreateDataFolder = options.PersistSettings;
     Runtime runtime(std::move(backend), options);
-    InputSystem::Install(runtime);
+    auto& input = InputSystem::Install(runtime);
+    if (!_cl.InputScript.empty()) {
+        std::ifstream in(_cl.InputScript);
+        if (!in) {
+            std::fprintf(stderr, "curbside: --input: cannot read '%s'\n", _cl.InputScript.c_str());
+            return 2;
+        }
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        try {
+            input.SetScript(ScriptedInput::Parse(text));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "curbside: --input %s: %s\n", _cl.InputScript.c_str(), e.what());
+            return 2;
+        }
+    }
+    if (!_cl.RecordInput.empty()) {
+        input.StartRecording();
+    }
     UI::UiSystem::Install(runtime);
     PhysicsSystem::Install(runtime);
     TweenSystem::Install(runtime);
@@ -137,9 +136,24 @@ int GameApp::Run() {
     if (!_cl.Screenshots.empty())
         tools.AddComponent<ScreenshotPlan>(_cl.Screenshots);
 
+    auto finish = [&](int code) {
+        if (!_cl.RecordInput.empty()) {
+            if (auto recorded = input.StopRecording()) {
+                std::ofstream(_cl.RecordInput) << recorded->ToText();
+            }
+        }
+        return code;
+    };
+    auto timeUp = [&] {
+        return _cl.QuitAfterSeconds > 0 && Time::UnscaledTimeSinceStart() >= _cl.QuitAfterSeconds;
+    };
     if (!_cl.Headless) {
-        runtime.Run();
-        return 0;
+        while (!runtime.HasQuit()) {
+            runtime.Frame();
+            if (timeUp())
+                runtime.RequestQuit();
+        }
+        return finish(0);
     }
     // Headless: run until the level is complete (and the pictures are taken)
     // or the time limit has passed.
@@ -150,11 +164,11 @@ int GameApp::Run() {
         if (GameManager::IsLevelComplete && picturesDone) {
             break;
         }
-        if (LevelRunReport::LevelSeconds() > _cl.TimeLimitSeconds && picturesDone) {
+        if ((LevelRunReport::LevelSeconds() > _cl.TimeLimitSeconds || timeUp()) && picturesDone) {
             break;
         }
     }
     auto report = LevelRunReport::Read(GameManager::CurrentLevel);
     std::puts(report.SummaryLine().c_str());
-    return report.Complete ? 0 : 1;
+    return finish(report.Complete ? 0 : 1);
 }

@@ -7,9 +7,14 @@
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
-    auto cl = CommandLine::Parse({"--headless", "--level", "7", "--autopilot", "--data-dir",
-                                  "/tmp/d", "--screenshot", "a.png", "--screenshot", "b.png@2.5",
-                                  "--seed", "42", "--time-limit", "30", "--size", "800x600"});
+    auto cl = CommandLine::Parse({"--headless",   "--level",      "7",
+                                  "--autopilot",  "--data-dir",   "/tmp/d",
+                                  "--screenshot", "a.png",        "--screenshot",
+                                  "b.png@2.5",    "--screenshot", "c.png@end",
+                                  "--seed",       "42",           "--time-limit",
+                                  "30",           "--size",       "800x600",
+                                  "--input",      "in.txt",       "--record",
+                                  "out.txt",      "--quit-after", "4"});
     EXPECT_TRUE(cl.Headless);
     EXPECT_TRUE(cl.Autopilot);
     EXPECT_EQ(cl.Level, 7);
@@ -25,6 +30,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl.TimeLimitSeconds, 30);
     EXPECT_EQ(cl.Width, 800);
     EXPECT_EQ(cl.Height, 600);
+    EXPECT_EQ(cl.InputScript, "in.txt");
+    EXPECT_EQ(cl.RecordInput, "out.txt");
+    EXPECT_EQ(cl.QuitAfterSeconds, 4);
 }
 
 TEST(CommandLine, RefusesBadInputWithAClearMessage) {
