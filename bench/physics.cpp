@@ -8,10 +8,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/loop/HeadlessBackend.h"
+#include "engine/loop/Runtime.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/vehicle/CarController.h"
 #include "engine/vehicle/VehicleDynamics.h"
 
 namespace {
@@ -73,6 +82,8 @@ struct HeavyLevel {
     }
 };
 
+void Report(benchmark::State& state, std::vector<double>& micros);
+
 void HeavyLevelStep(benchmark::State& state) {
     HeavyLevel level(static_cast<int>(state.range(0)));
     std::vector<double> micros;
@@ -85,20 +96,90 @@ void HeavyLevelStep(benchmark::State& state) {
         micros.push_back(seconds * 1e6);
         state.SetIterationTime(seconds);
     }
+    Report(state, micros);
+    std::size_t awake = level.World.AwakeDynamicCount();
+    state.counters["bodies"] = static_cast<double>(level.World.BodyCount());
+    state.counters["awake_dynamic"] = static_cast<double>(awake);
+    state.counters["awake_traffic"] = static_cast<double>(level.Traffic.size());
+}
+
+void Report(benchmark::State& state, std::vector<double>& micros) {
     std::sort(micros.begin(), micros.end());
     auto at = [&](double q) {
         return micros.empty() ? 0.0
                               : micros[std::min(micros.size() - 1,
                                                 static_cast<std::size_t>(q * micros.size()))];
     };
-    std::size_t awake = level.World.AwakeDynamicCount();
     state.counters["p50_us"] = at(0.50);
     state.counters["p99_us"] = at(0.99);
-    state.counters["bodies"] = static_cast<double>(level.World.BodyCount());
-    state.counters["awake_dynamic"] = static_cast<double>(awake);
-    state.counters["awake_traffic"] = static_cast<double>(level.Traffic.size());
+}
+
+// The same level built from components and run by the engine's own loop:
+// one headless frame of 0.02 s is one fixed step with the Transform sync,
+// the notices and the cars' per-frame work.
+void HeavyLevelFrame(benchmark::State& state) {
+    int awakeTraffic = static_cast<int>(state.range(0));
+    Engine::EngineOptions options;
+    options.DataFolder = std::filesystem::temp_directory_path() / "curbside-bench-physics";
+    options.CreateDataFolder = false;
+    options.RandomSeed = 1;
+    options.InstallLogSink = false;
+    Engine::Runtime runtime(std::make_unique<Engine::HeadlessBackend>(nullptr, 0.02), options);
+    Engine::PhysicsSystem& physics = Engine::PhysicsSystem::Install(runtime);
+    runtime.RegisterScene(
+        0, "Bench", {[awakeTraffic](Engine::Scene&) {
+            using Engine::GameObject;
+            auto box = [](const char* name, Vector3 at, Vector3 size, int kind, bool trigger) {
+                auto& o = GameObject::Create(name);
+                o.GetTransform().SetPosition(at);
+                if (kind > 0)
+                    o.AddComponent<Engine::Rigidbody>().SetIsKinematic(kind == 1);
+                o.AddComponent<Engine::BoxCollider>(size, Vector3{}, trigger);
+            };
+            box("Ground", {0, -0.5f, 0}, {200, 1, 200}, 0, false);
+            box("Wall", {0, 1.5f, -100}, {200, 3, 1}, 0, false);
+            box("Wall", {0, 1.5f, 100}, {200, 3, 1}, 0, false);
+            box("Wall", {-100, 1.5f, 0}, {1, 3, 200}, 0, false);
+            box("Wall", {100, 1.5f, 0}, {1, 3, 200}, 0, false);
+            for (int i = 0; i < 30; ++i) {
+                auto& car = GameObject::Create("Traffic");
+                car.SetTag("OtherCar");
+                car.GetTransform().SetPosition(
+                    {-60.0f + 8.0f * static_cast<float>(i % 15), 0, i < 15 ? -40.0f : 40.0f});
+                auto& controller = Engine::CarController::Assemble(car, Engine::CarDefinition{});
+                if (i >= awakeTraffic)
+                    controller.GetRigidbody()->SetIsKinematic(true);
+            }
+            for (int i = 0; i < 150; ++i)
+                box("Prop",
+                    {-70.0f + 1.0f * static_cast<float>(i % 50), 0.5f,
+                     -10.0f + 10.0f * static_cast<float>(i / 50)},
+                    {0.4f, 1.0f, 0.4f}, i < 20 ? 2 : 1, i >= 20);
+            auto& player = GameObject::Create("Player");
+            player.SetTag("Player");
+            player.GetTransform().SetPosition({0, 0, 20});
+            Engine::CarController::Assemble(player, Engine::CarDefinition{})
+                .SetInputs({0.6f, 0, 0.5f, 0});
+        }});
+    runtime.LoadSceneNow(0);
+    for (int i = 0; i < 200; ++i)
+        runtime.Frame();
+    std::vector<double> micros;
+    micros.reserve(100000);
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        runtime.Frame();
+        auto end = std::chrono::steady_clock::now();
+        double seconds = std::chrono::duration<double>(end - start).count();
+        micros.push_back(seconds * 1e6);
+        state.SetIterationTime(seconds);
+    }
+    Report(state, micros);
+    state.counters["awake_dynamic"] = static_cast<double>(physics.World().AwakeDynamicCount());
+    state.counters["bodies"] = static_cast<double>(physics.World().BodyCount());
 }
 
 }  // namespace
 
+BENCHMARK(HeavyLevelFrame)->Arg(0)->Arg(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(HeavyLevelStep)->Arg(0)->Arg(10)->Arg(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
