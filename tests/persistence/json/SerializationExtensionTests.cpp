@@ -206,6 +206,15 @@ TEST(TypedJson, ReaderErrorsSayWhere) {
     }
 }
 
+TEST(TypedJson, DeeplyNestedInputIsAReaderErrorNotACrash) {
+    const std::size_t depth = 20000;  // far past any recursion limit a stack would allow
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_THROW(FromJsonWithType<Machine>(nested), JsonSerializationException);
+    EXPECT_THROW(FromJson<std::vector<std::string>>(nested), JsonSerializationException);
+    const std::string inUnknownMember = R"({"Extra":)" + nested + "}";
+    EXPECT_EQ(FromJsonWithType<Part>(inUnknownMember), Part());
+}
+
 TEST(TypedJson, BoundaryIntegersAreRead) {
     const Part low = FromJsonWithType<Part>(R"({"Count":-2147483648})");
     const Part high = FromJsonWithType<Part>(R"({"Count":2147483647})");
