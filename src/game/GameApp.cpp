@@ -1,9 +1,12 @@
 #include "game/GameApp.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "config/ConfigError.h"
 #include "config/GameContent.h"
@@ -63,8 +66,9 @@ int GameApp::Run() {
             clock = std::make_shared<Tarn::Shared::ManualClock>(Tarn::Shared::Clock::UtcNow());
             scopedClock.emplace(clock);
             backend = std::make_unique<HeadlessBackend>(clock, 1.0 / 60.0);
-            if (!_cl.Screenshots.empty()) {
-                // Pictures of a headless run come from an offscreen buffer.
+            if (!_cl.Screenshots.empty() || _cl.Offscreen) {
+                // Pictures of a headless run come from an offscreen buffer;
+                // with --offscreen every frame is drawn there (to measure it).
                 windowOptions.Offscreen = true;
                 pictureWindow = std::make_unique<SdlWindow>(windowOptions);
                 window = pictureWindow.get();
@@ -111,7 +115,7 @@ int GameApp::Run() {
     AudioSystem::Install(runtime);
     if (window) {
         RenderSystemOptions renderOptions;
-        renderOptions.DrawEveryFrame = !_cl.Headless;
+        renderOptions.DrawEveryFrame = !_cl.Headless || _cl.Offscreen;
         RenderSystem::Install(runtime, *window, renderOptions);
     }
 
@@ -158,8 +162,14 @@ int GameApp::Run() {
     // Headless: run until the level is complete (and the pictures are taken)
     // or the time limit has passed.
     auto* plan = tools.GetComponent<ScreenshotPlan>();
+    std::vector<double> frameMicros;
+    auto runStart = std::chrono::steady_clock::now();
     while (!runtime.HasQuit()) {
+        auto frameStart = std::chrono::steady_clock::now();
         runtime.Frame();
+        frameMicros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - frameStart)
+                .count());
         bool picturesDone = !plan || plan->Done();
         if (GameManager::IsLevelComplete && picturesDone) {
             break;
@@ -167,6 +177,21 @@ int GameApp::Run() {
         if ((LevelRunReport::LevelSeconds() > _cl.TimeLimitSeconds || timeUp()) && picturesDone) {
             break;
         }
+    }
+    _profile.Frames = frameMicros.size();
+    _profile.GameSeconds = Time::TimeSinceStart();
+    _profile.WallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+    if (!frameMicros.empty()) {
+        std::sort(frameMicros.begin(), frameMicros.end());
+        auto at = [&](double q) {
+            return frameMicros[std::min(
+                frameMicros.size() - 1,
+                static_cast<std::size_t>(q * static_cast<double>(frameMicros.size())))];
+        };
+        _profile.P50Micros = at(0.50);
+        _profile.P99Micros = at(0.99);
+        _profile.MaxMicros = frameMicros.back();
     }
     auto report = LevelRunReport::Read(GameManager::CurrentLevel);
     std::puts(report.SummaryLine().c_str());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "game/CommandLine.h"
 
 // The game as a program: reads the content, starts the engine with a window
@@ -13,6 +15,20 @@ public:
     // a headless run did not complete its level in time.
     int Run();
 
+    // Frame costs of the last headless run (wall time of each Frame()).
+    struct FrameProfile {
+        std::uint64_t Frames = 0;
+        double GameSeconds = 0;
+        double WallSeconds = 0;
+        double P50Micros = 0;
+        double P99Micros = 0;
+        double MaxMicros = 0;
+        // Game seconds played per wall second.
+        double RealTimeFactor() const { return WallSeconds > 0 ? GameSeconds / WallSeconds : 0; }
+    };
+    const FrameProfile& Profile() const { return _profile; }
+
 private:
     CommandLine _cl;
+    FrameProfile _profile;
 };

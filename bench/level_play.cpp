@@ -1,0 +1,41 @@
+// The heaviest levels played headless by the autopilot, start to parked:
+// real-time factor (game seconds per wall second) and the cost of one frame
+// (p50, p99, max in microseconds). "Drawn" runs also render every frame into
+// an offscreen buffer, as a window would show it.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "game/CommandLine.h"
+#include "game/GameApp.h"
+
+namespace {
+
+void PlayLevel(benchmark::State& state, int level, bool drawn) {
+    std::vector<std::string> args = {"--headless", "--autopilot", "--seed",
+                                     "7",          "--level",     std::to_string(level)};
+    if (drawn) {
+        args.push_back("--offscreen");
+    }
+    for (auto _ : state) {
+        GameApp app(CommandLine::Parse(args));
+        if (app.Run() != 0) {
+            state.SkipWithError("the level was not completed");
+            return;
+        }
+        const auto& p = app.Profile();
+        state.counters["frames"] = static_cast<double>(p.Frames);
+        state.counters["realtime_x"] = p.RealTimeFactor();
+        state.counters["frame_p50_us"] = p.P50Micros;
+        state.counters["frame_p99_us"] = p.P99Micros;
+        state.counters["frame_max_us"] = p.MaxMicros;
+    }
+}
+
+// 23: the busy lot (29 parked cars); 30: the grand finale (longest route).
+BENCHMARK_CAPTURE(PlayLevel, BusyLot, 23, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlayLevel, GrandFinale, 30, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PlayLevel, BusyLotDrawn, 23, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
