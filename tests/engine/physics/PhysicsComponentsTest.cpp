@@ -246,3 +246,22 @@ TEST(PhysicsComponentsTest, PropPutBackAndMadeKinematicAgainDoesNotShoveWhatIsIn
     EXPECT_LT(Vector3::Distance(crate.GetTransform().Position(), crateAt), 0.01f);
     EXPECT_EQ(rb->Velocity(), Vector3{});
 }
+
+TEST(PhysicsComponentsTest, TriggerBesideSolidOnOneBodyRidesAlongWithoutPushing) {
+    PhysicsTestWorld w;
+    Ground();
+    // Beside the car's path, inside the zone's reach but clear of the solid box.
+    auto& post = MakeBox("Post", {6, 0.5f, 2.5f}, {0.5f, 1, 0.5f}, false, kNoBody);
+    auto& car = MakeBox("Car", {0, 0.5f, 0}, {1, 1, 1}, false, kDynamic);
+    // A wide sensing zone on the same object as the solid box.
+    car.AddComponent<BoxCollider>(Vector3{6, 1, 6}, Vector3{}, true);
+    w.Steps(5);
+    EXPECT_EQ(LogOf(post).Count("TriggerEnter Car"), 0);
+    car.GetComponent<Rigidbody>()->SetVelocity({10, 0, 0});
+    w.Steps(40);
+    ASSERT_GT(car.GetTransform().Position().x, 4.0f);
+    EXPECT_EQ(LogOf(post).Count("TriggerEnter Car"), 1) << "the zone moved with the body";
+    EXPECT_EQ(LogOf(car).Count("TriggerEnter Post"), 1);
+    EXPECT_EQ(LogOf(post).Count("CollisionEnter Car Untagged"), 0) << "the zone does not push";
+    EXPECT_EQ(post.GetTransform().Position(), (Vector3{6, 0.5f, 2.5f}));
+}
