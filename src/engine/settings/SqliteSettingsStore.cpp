@@ -171,6 +171,13 @@ SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path dataFolder)
                                          "); settings are kept in memory only");
         return;
     }
+    std::error_code ec;
+    if (!std::filesystem::exists(_path, ec)) {
+        // Nothing to move aside: the folder itself is unusable.
+        Tarn::Shared::PlatformLog::Error("Settings store: cannot create " + _path.string() + " (" +
+                                         error + "); settings are kept in memory only");
+        return;
+    }
     MoveAside(error);
     if (!TryOpen(error)) {
         Tarn::Shared::PlatformLog::Error("Settings store: cannot create " + _path.string() + " (" +

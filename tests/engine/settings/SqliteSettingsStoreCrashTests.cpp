@@ -118,10 +118,10 @@ TEST(SqliteSettingsStoreCrash, EveryKillLeavesTheStateOfOneCompleteFlush) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // A quarter of the kills may land while the store is opening, the rest
+    // A third of the kills may land while the store is opening, the rest
     // while it writes and flushes.
-    std::uniform_int_distribution<int> flushesBeforeKill(0, 3);
-    std::uniform_int_distribution<int> extraMicroseconds(0, 3000);
+    std::uniform_int_distribution<int> flushesBeforeKill(0, 2);
+    std::uniform_int_distribution<int> extraMicroseconds(0, 2000);
 
     std::int32_t stored = 0;  // the counter the database held after the last round
     for (int round = 0; round < 200; ++round) {

@@ -275,9 +275,11 @@ TEST_F(SqliteSettingsStoreTest, AnUnusableFolderKeepsValuesInMemoryAndReportsFlu
     EXPECT_FALSE(store.IsPersistent());
     store.SetInt("A", 5);
     EXPECT_EQ(store.GetInt("A", 0), 5);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].Text.find((blocker / "settings.db").string()), std::string::npos);
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(store.HasUnsavedChanges());  // nothing is thrown away
-    EXPECT_GE(log.Sink->Count(Tarn::Shared::LogSeverity::Error), 2u);
+    EXPECT_EQ(log.Sink->Count(Tarn::Shared::LogSeverity::Error), 2u);
 }
 
 }  // namespace
