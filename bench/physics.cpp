@@ -100,6 +100,7 @@ void HeavyLevelStep(benchmark::State& state) {
     std::size_t awake = level.World.AwakeDynamicCount();
     state.counters["bodies"] = static_cast<double>(level.World.BodyCount());
     state.counters["awake_dynamic"] = static_cast<double>(awake);
+    state.counters["asleep"] = static_cast<double>(level.World.SleepingCount());
     state.counters["awake_traffic"] = static_cast<double>(level.Traffic.size());
 }
 
@@ -176,6 +177,7 @@ void HeavyLevelFrame(benchmark::State& state) {
     }
     Report(state, micros);
     state.counters["awake_dynamic"] = static_cast<double>(physics.World().AwakeDynamicCount());
+    state.counters["asleep"] = static_cast<double>(physics.World().SleepingCount());
     state.counters["bodies"] = static_cast<double>(physics.World().BodyCount());
 }
 

@@ -321,7 +321,8 @@ void PhysicsSystem::SyncBeforeStep() {
 
 void PhysicsSystem::SyncAfterStep() {
     for (Rigidbody* rb : _bodies) {
-        if (rb->_body == 0 || rb->_isKinematic || _world->IsSleeping(rb->_body))
+        // Sleeping bodies too: one may have fallen asleep during this step.
+        if (rb->_body == 0 || rb->_isKinematic)
             continue;
         Transform& t = rb->GetTransform();
         t.SetPositionAndRotation(_world->GetPosition(rb->_body), _world->GetRotation(rb->_body));

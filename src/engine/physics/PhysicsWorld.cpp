@@ -206,7 +206,8 @@ void PhysicsWorld::ApplyMassAndFlags(Body& body) {
     r.setDamping(0, 0);
     r.setFriction(body.S.Friction);
     r.setRestitution(body.S.Restitution);
-    if (body.NeverSleep)
+    // Kept awake only while simulated: a parked kinematic car may sleep.
+    if (body.NeverSleep && body.S.Type == BodyType::Dynamic)
         r.forceActivationState(DISABLE_DEACTIVATION);
     else if (r.getActivationState() == DISABLE_DEACTIVATION)
         r.forceActivationState(ACTIVE_TAG);
@@ -513,9 +514,9 @@ void PhysicsWorld::Sleep(BodyId id) {
 void PhysicsWorld::SetNeverSleep(BodyId id, bool never) {
     Body& b = Get(id);
     b.NeverSleep = never;
-    if (never)
+    if (never && b.S.Type == BodyType::Dynamic)
         b.Rigid->forceActivationState(DISABLE_DEACTIVATION);
-    else
+    else if (b.Rigid->getActivationState() == DISABLE_DEACTIVATION)
         b.Rigid->forceActivationState(ACTIVE_TAG);
 }
 
@@ -523,6 +524,14 @@ std::size_t PhysicsWorld::AwakeDynamicCount() const {
     std::size_t n = 0;
     for (const auto& [id, b] : _bodies)
         if (b->S.Type == BodyType::Dynamic && b->Rigid->isActive())
+            ++n;
+    return n;
+}
+
+std::size_t PhysicsWorld::SleepingCount() const {
+    std::size_t n = 0;
+    for (const auto& [id, b] : _bodies)
+        if (b->S.Type != BodyType::Static && b->Rigid->getActivationState() == ISLAND_SLEEPING)
             ++n;
     return n;
 }

@@ -137,9 +137,11 @@ public:
     bool IsSleeping(BodyId id) const;
     void WakeUp(BodyId id);
     void Sleep(BodyId id);
-    // Keeps a body awake for good (vehicle chassis).
+    // Keeps a body awake while it is dynamic (vehicle chassis).
     void SetNeverSleep(BodyId id, bool never);
     std::size_t AwakeDynamicCount() const;
+    // Moving (kinematic or dynamic) bodies that Bullet has put to sleep.
+    std::size_t SleepingCount() const;
 
     // Layer matrix, symmetric; all pairs collide by default.
     void SetLayerCollision(int a, int b, bool collide);

@@ -263,6 +263,7 @@ TEST(PhysicsWorldTest, BodiesAtRestFallAsleepAndWakeUp) {
         world.Step(kDt);
     EXPECT_TRUE(world.IsSleeping(crate));
     EXPECT_EQ(world.AwakeDynamicCount(), 0u);
+    EXPECT_EQ(world.SleepingCount(), 1u);
     world.WakeUp(crate);
     EXPECT_FALSE(world.IsSleeping(crate));
     EXPECT_EQ(world.AwakeDynamicCount(), 1u);
