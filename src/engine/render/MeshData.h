@@ -12,16 +12,27 @@ enum class MeshId : std::uint8_t { Box, Cylinder, Plane };
 
 inline constexpr int MeshCount = 3;
 
-// Triangle geometry: positions only (the shaders shade flat from screen-space
-// derivatives), counter-clockwise front faces.
+// Triangle geometry for flat shading: every face has its own corners, each
+// carrying the face's normal; counter-clockwise front faces. Colours per
+// corner are optional (display colours that multiply the material's).
 struct MeshData {
     std::vector<float> Positions;  // x, y, z per vertex
+    std::vector<float> Normals;    // x, y, z per vertex, unit length
+    std::vector<float> Colors;     // r, g, b per vertex, or empty (white)
     std::vector<std::uint32_t> Indices;
 
     std::size_t VertexCount() const { return Positions.size() / 3; }
 
+    // Adds a flat quad a-b-c-d (counter-clockwise seen from its front) with
+    // the given normal and, when the mesh has colours, colour.
+    void AddQuad(const float (&a)[3], const float (&b)[3], const float (&c)[3], const float (&d)[3],
+                 const float (&normal)[3], const float* rgb = nullptr);
+    // Adds a flat triangle.
+    void AddTriangle(const float (&a)[3], const float (&b)[3], const float (&c)[3],
+                     const float (&normal)[3]);
+
     static MeshData Box();
-    static MeshData Cylinder(int segments = 16);
+    static MeshData Cylinder(int segments = 12);
     static MeshData Plane();
     static MeshData For(MeshId id);
 };

@@ -16,10 +16,13 @@ namespace {
 // Style numbers as the shader sees them; Ground is the renderer's own.
 constexpr float kStyleLit = 0, kStyleUnlit = 1, kStyleZone = 2, kStyleGround = 3;
 
-// The shape shaders come in four variants, chosen by a #define, because the
-// software rasteriser runs both sides of every branch: OBJECT (opaque shapes),
-// GROUND (the procedural lot), TRANSLUCENT (blended shapes and parking zones)
-// and SHADOW (shapes flattened onto the ground).
+// Shading is done per vertex: every face has its own corners with its normal,
+// so sun, sky light, fog and the display conversion are worked out once per
+// corner and the pixels only copy a colour. The software rasteriser this must
+// run on spends its time per pixel, and it runs both sides of every branch,
+// so the shape shaders come in variants chosen by a #define: OBJECT (opaque
+// shapes and the ground), TRANSLUCENT (blended shapes and parking zones) and
+// SHADOW (shapes flattened onto the ground).
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 iM0;
@@ -28,161 +31,141 @@ layout(location = 3) in vec4 iM2;
 layout(location = 4) in vec4 iM3;
 layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iParams;
+layout(location = 7) in vec3 aNormal;
+layout(location = 8) in vec3 aColor;
 uniform mat4 uViewProj;
-uniform vec3 uSunDir;
-out vec3 vWorld;
-out vec3 vLocal;
-flat out vec4 vColor;
-flat out vec4 vParams;
-flat out vec3 vScale;
-void main() {
-    vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
-    vLocal = aPos;
-    // Display colour to linear light (gamma 2: cheap, and exact both ways).
-    vColor = vec4(iColor.rgb * iColor.rgb, iColor.a);
-    vParams = iParams;
-    vScale = vec3(length(iM0.xyz), length(iM1.xyz), length(iM2.xyz));
-#ifdef SHADOW
-    if (iParams.y < 0.5) {  // not a shadow caster: a point outside the clip volume
-        gl_Position = vec4(0.0, 0.0, -2.0, 1.0);
-        vWorld = w.xyz;
-        return;
-    }
-    // Along the sun's rays onto a plane just above the ground.
-    const float h = 0.02;
-    float y = max(w.y, h);
-    w.xyz = vec3(w.x, y, w.z) - uSunDir * ((y - h) / uSunDir.y);
-#endif
-    vWorld = w.xyz;
-    gl_Position = uViewProj * w;
-}
-)";
-
-const char* const kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vLocal;
-flat in vec4 vColor;
-flat in vec4 vParams;
-flat in vec3 vScale;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uHorizon;
 uniform vec3 uCameraPos;
-uniform vec3 uCurb;
-uniform vec3 uGrass;
 uniform float uFogDensity;
+out vec4 vColor;
+out vec3 vLocal;
+flat out vec3 vLocalNormal;
+flat out vec3 vScale;
+flat out float vStyle;
+void main() {
+    vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+#ifdef SHADOW
+    vColor = vec4(0.0);
+    if (iParams.y < 0.5) {  // not a shadow caster: a point outside the clip volume
+        gl_Position = vec4(0.0, 0.0, -2.0, 1.0);
+        return;
+    }
+    // Along the sun's rays onto a plane just above the ground.
+    const float h = 0.02;
+    float y = max(w.y, h);
+    w.xyz = vec3(w.x, y, w.z) - uSunDir * ((y - h) / uSunDir.y);
+#else
+    vec3 scale2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    vec3 n = normalize(mat3(iM0.xyz, iM1.xyz, iM2.xyz) * (aNormal / max(scale2, vec3(1e-12))));
+    // Display colours to linear light (gamma 2: cheap, and exact both ways).
+    vec3 display = iColor.rgb * aColor;
+    vec3 base = display * display;
+    vec3 color = base;
+    if (iParams.x < 0.5 || iParams.x > 2.5) {  // lit shapes and the ground
+        float sun = max(dot(n, -uSunDir), 0.0);
+        vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+        color = base * (uSunColor * sun + ambient);
+    }
+    float dist = length(w.xyz - uCameraPos) * uFogDensity;
+    color = mix(color, uHorizon, 1.0 - exp(-dist * dist));
+    vColor = vec4(sqrt(color), iColor.a);
+    vLocal = aPos;
+    vLocalNormal = aNormal;
+    vScale = sqrt(scale2);
+    vStyle = iParams.x;
+#endif
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec4 vColor;
+in vec3 vLocal;
+flat in vec3 vLocalNormal;
+flat in vec3 vScale;
+flat in float vStyle;
 uniform float uShadowOpacity;
 uniform float uTime;
 out vec4 oColor;
-
-#ifdef GROUND
-// Integer hash of a grid cell to 0..1 (cheap everywhere, unlike sin).
-float Hash(vec2 p) {
-    uvec2 q = uvec2(ivec2(p) + 32768);
-    uint h = q.x * 73856093u ^ q.y * 19349663u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return float(h & 0xffffu) / 65535.0;
-}
-
-// Noise that fades out where its cells get smaller than a pixel, so it never shimmers.
-float Grain(vec2 p, float cellsPerMetre, float amount) {
-    vec2 q = p * cellsPerMetre;
-    vec2 fw = fwidth(q);
-    float keep = 1.0 - smoothstep(0.35, 1.0, max(fw.x, fw.y));
-    return (Hash(floor(q)) - 0.5) * amount * keep;
-}
-#endif
-
-vec3 Lit(vec3 base, vec3 n) {
-    float sun = max(dot(n, -uSunDir), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    return base * (uSunColor * sun + ambient);
-}
-
 void main() {
-#ifdef SHADOW
+#if defined(SHADOW)
     oColor = vec4(0.02, 0.03, 0.07, uShadowOpacity);
-#else
-    vec3 base = vColor.rgb;
-    float alpha = vColor.a;
-    vec3 color;
-#ifdef GROUND
-    // Asphalt lot, concrete curb around it, grass beyond.
-    vec2 p = vWorld.xz;
-    vec2 d = abs(p) - vParams.zw;
-    float outside = max(d.x, d.y);
-    if (outside < 0.0) {
-        base *= 1.0 + Grain(p, 4.0, 0.035) + Grain(p + 17.0, 0.4, 0.07);
-    } else if (outside < 0.5) {
-        base = uCurb * (1.0 + Grain(p, 2.0, 0.05));
-    } else {
-        base = uGrass * (1.0 + Grain(p, 0.8, 0.16));
-    }
-    color = Lit(base, vec3(0.0, 1.0, 0.0));
-#else
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    int style = int(vParams.x + 0.5);
-#ifdef TRANSLUCENT
-    if (style == 2) {
+#elif defined(TRANSLUCENT)
+    vec4 color = vColor;
+    if (vStyle > 1.5) {
         // Parking zone: translucent floor with a bright rim; walls fade upwards.
         float edge = min((0.5 - abs(vLocal.x)) * vScale.x, (0.5 - abs(vLocal.z)) * vScale.z);
         float rim = 1.0 - smoothstep(0.10, 0.20, edge);
         float pulse = 0.85 + 0.15 * sin(uTime * 3.0);
-        if (abs(n.y) > 0.5) {
-            float open = vLocal.y > 0.25 ? 0.0 : 1.0;  // a zone box is open at the top
-            alpha = mix(alpha * 0.6, 0.95, rim) * pulse * open;
-            base = mix(base, vec3(1.0), rim * 0.45);
+        if (abs(vLocalNormal.y) > 0.5) {
+            float open = vLocalNormal.y > 0.5 && vLocal.y > 0.25 ? 0.0 : 1.0;  // open at the top
+            color.a = mix(color.a * 0.8, 0.95, rim) * pulse * open;
+            color.rgb = mix(color.rgb, vec3(1.0), rim * 0.45);
         } else {
             float up = clamp(vLocal.y + 0.5, 0.0, 1.0);
-            alpha *= (1.0 - up) * (1.0 - up) * pulse;
+            color.a *= (1.0 - up) * (1.0 - up) * pulse;
         }
     }
-#endif
-    color = style == 0 ? Lit(base, n) : base;
-#endif
-    float dist = length(vWorld - uCameraPos) * uFogDensity;
-    color = mix(color, uHorizon, 1.0 - exp(-dist * dist));
-    oColor = vec4(sqrt(color), alpha);
+    oColor = color;
+#else
+    oColor = vColor;
 #endif
 }
 )";
 
+// The sky: a grid over the screen whose corners work out the colour of their
+// view ray (horizon to zenith, and a glow around the sun); drawn on the far
+// plane, so only where nothing else is.
+constexpr int kSkyGrid = 24;
 const char* const kSkyVertex = R"(
 uniform mat4 uInverseViewProj;
 uniform vec3 uCameraPos;
-out vec3 vRay;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    // The far-plane point minus the eye, times its w: a view ray that is linear
-    // across the screen, so it can be interpolated instead of computed per pixel.
-    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
-    vRay = far.xyz - uCameraPos * far.w;
-    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: only where nothing else is
-}
-)";
-
-const char* const kSkyFragment = R"(
-in vec3 vRay;
 uniform vec3 uSkyTop;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-out vec4 oColor;
+uniform bool uGroundHides;
+out vec3 vColor;
+const int N = 24;
+const ivec2 kCorner[6] = ivec2[](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
+                                 ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+vec3 RayAt(vec2 p) {
+    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+    return normalize(far.xyz / far.w - uCameraPos);
+}
 void main() {
-    vec3 dir = normalize(vRay);
+    int cell = gl_VertexID / 6;
+    vec2 corner = vec2(cell % N, cell / N);
+    vec2 p = (corner + vec2(kCorner[gl_VertexID % 6])) / float(N) * 2.0 - 1.0;
+    // Cells that lie wholly below the horizon are hidden by the ground: drop
+    // them so they cost no pixels.
+    vec2 lo = corner / float(N) * 2.0 - 1.0, hi = (corner + 1.0) / float(N) * 2.0 - 1.0;
+    float highest = max(max(RayAt(lo).y, RayAt(vec2(hi.x, lo.y)).y),
+                        max(RayAt(vec2(lo.x, hi.y)).y, RayAt(hi).y));
+    if (uGroundHides && highest < -0.02) {
+        vColor = vec3(0.0);
+        gl_Position = vec4(0.0, 0.0, -2.0, 1.0);
+        return;
+    }
+    vec3 dir = RayAt(p);
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 color = mix(uHorizon, uSkyTop, sqrt(up));
-    // Sun disc and glow from repeated squaring (pow is slow on software GL).
     float s = max(dot(dir, -uSunDir), 0.0);
-    float s4 = s * s; s4 *= s4;
-    float s16 = s4 * s4; s16 *= s16;
-    float s256 = s16 * s16; s256 *= s256; s256 *= s256; s256 *= s256;
-    color += uSunColor * (s256 * s16 * s16 * 2.0 + s4 * s4 * s4 * 0.12);
-    oColor = vec4(sqrt(color), 1.0);
+    color += uSunColor * (pow(s, 12.0) * 0.14 + pow(s, 90.0) * 0.5);
+    vColor = sqrt(color);
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vColor;
+out vec4 oColor;
+void main() {
+    oColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -305,7 +288,6 @@ Renderer::Renderer() {
     };
     const Variant variants[] = {
         {&_objectProgram, kMeshVertex, kMeshFragment, "object", "OBJECT"},
-        {&_groundProgram, kMeshVertex, kMeshFragment, "ground", "GROUND"},
         {&_translucentProgram, kMeshVertex, kMeshFragment, "translucent", "TRANSLUCENT"},
         {&_shadowProgram, kMeshVertex, kMeshFragment, "shadow", "SHADOW"},
         {&_skyProgram, kSkyVertex, kSkyFragment, "sky", nullptr},
@@ -322,44 +304,125 @@ Renderer::Renderer() {
     glGenVertexArrays(1, &_skyVao);
     glGenBuffers(1, &_instanceBuffer);
 
-    for (int i = 0; i < MeshCount; ++i) {
-        MeshData data = MeshData::For(static_cast<MeshId>(i));
-        GpuMesh& mesh = _meshes[static_cast<std::size_t>(i)];
+    for (int i = 0; i < MeshCount; ++i)
+        Upload(MeshData::For(static_cast<MeshId>(i)), _meshes[static_cast<std::size_t>(i)]);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void Renderer::Upload(const MeshData& data, GpuMesh& mesh) {
+    if (mesh.Vao == 0) {
         glGenVertexArrays(1, &mesh.Vao);
         glGenBuffers(1, &mesh.Vbo);
         glGenBuffers(1, &mesh.Ibo);
-        glBindVertexArray(mesh.Vao);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.Vbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.Positions.size() * sizeof(float)),
-                     data.Positions.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
-                     data.Indices.data(), GL_STATIC_DRAW);
-        mesh.IndexCount = static_cast<int>(data.Indices.size());
-        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-        for (GLuint a = 1; a <= 6; ++a) {
-            glEnableVertexAttribArray(a);
-            glVertexAttribDivisor(a, 1);
-        }
+    }
+    // Interleaved position, normal, colour (white when the mesh has none).
+    const std::size_t n = data.VertexCount();
+    std::vector<float> vertices;
+    vertices.reserve(n * 9);
+    for (std::size_t v = 0; v < n; ++v) {
+        for (int k = 0; k < 3; ++k)
+            vertices.push_back(data.Positions[v * 3 + static_cast<std::size_t>(k)]);
+        for (int k = 0; k < 3; ++k)
+            vertices.push_back(data.Normals.size() == n * 3
+                                   ? data.Normals[v * 3 + static_cast<std::size_t>(k)]
+                                   : (k == 1 ? 1.0f : 0.0f));
+        for (int k = 0; k < 3; ++k)
+            vertices.push_back(data.Colors.size() == n * 3
+                                   ? data.Colors[v * 3 + static_cast<std::size_t>(k)]
+                                   : 1.0f);
+    }
+    glBindVertexArray(mesh.Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.Vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                 vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(9 * sizeof(float));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(8);
+    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(6 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
+                 data.Indices.data(), GL_STATIC_DRAW);
+    mesh.IndexCount = static_cast<int>(data.Indices.size());
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    for (GLuint a = 1; a <= 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+namespace {
+
+// Break points of the ground grid along one axis: the lot in cells of about
+// 8 m, the curb strip, then grass in cells that grow towards the horizon.
+std::vector<float> GroundBreaks(float lotHalf, float curb, float extent) {
+    std::vector<float> half;  // 0 .. extent
+    int lotCells = std::max(1, static_cast<int>(std::ceil(lotHalf / 8.0f)));
+    for (int i = 0; i <= lotCells; ++i)
+        half.push_back(lotHalf * static_cast<float>(i) / static_cast<float>(lotCells));
+    half.push_back(lotHalf + curb);
+    for (float step = 4.0f, x = lotHalf + curb; x < extent; step *= 1.6f) {
+        x = std::min(x + step, extent);
+        half.push_back(x);
+    }
+    std::vector<float> breaks;
+    for (auto it = half.rbegin(); it != half.rend(); ++it)
+        if (*it > 0)
+            breaks.push_back(-*it);
+    breaks.insert(breaks.end(), half.begin(), half.end());
+    return breaks;
+}
+
+// A small deterministic hash of a cell to -0.5..0.5.
+float CellNoise(int x, int z) {
+    auto h = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(z * 19349663);
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xffffu) / 65535.0f - 0.5f;
+}
+
+}  // namespace
+
+MeshData Renderer::BuildGround(const GroundSettings& g) {
+    const float curb = 0.5f;
+    const float extent = std::max({g.Extent, g.LotHalfWidth + curb + 1, g.LotHalfDepth + curb + 1});
+    std::vector<float> xs = GroundBreaks(std::max(g.LotHalfWidth, 0.5f), curb, extent);
+    std::vector<float> zs = GroundBreaks(std::max(g.LotHalfDepth, 0.5f), curb, extent);
+    MeshData mesh;
+    const float up[3] = {0, 1, 0};
+    for (std::size_t ix = 0; ix + 1 < xs.size(); ++ix)
+        for (std::size_t iz = 0; iz + 1 < zs.size(); ++iz) {
+            float x0 = xs[ix], x1 = xs[ix + 1], z0 = zs[iz], z1 = zs[iz + 1];
+            float cx = std::fabs((x0 + x1) * 0.5f), cz = std::fabs((z0 + z1) * 0.5f);
+            float outside = std::max(cx - g.LotHalfWidth, cz - g.LotHalfDepth);
+            Color c = outside < 0 ? g.Asphalt : outside < curb ? g.Curb : g.Grass;
+            // Faint patches: each cell a shade lighter or darker.
+            float vary = outside < 0 ? 0.04f : outside < curb ? 0.0f : 0.07f;
+            float k = 1.0f + vary * CellNoise(static_cast<int>(ix), static_cast<int>(iz));
+            const float rgb[3] = {c.r * k, c.g * k, c.b * k};
+            mesh.AddQuad({x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {x0, 0, z0}, up, rgb);
+        }
+    return mesh;
+}
+
 Renderer::~Renderer() {
-    for (auto& mesh : _meshes) {
-        glDeleteBuffers(1, &mesh.Vbo);
-        glDeleteBuffers(1, &mesh.Ibo);
-        glDeleteVertexArrays(1, &mesh.Vao);
+    for (GpuMesh* mesh : {&_meshes[0], &_meshes[1], &_meshes[2], &_ground}) {
+        glDeleteBuffers(1, &mesh->Vbo);
+        glDeleteBuffers(1, &mesh->Ibo);
+        glDeleteVertexArrays(1, &mesh->Vao);
     }
     glDeleteBuffers(1, &_instanceBuffer);
     glDeleteVertexArrays(1, &_skyVao);
-    for (std::uint32_t program :
-         {_objectProgram, _groundProgram, _translucentProgram, _shadowProgram, _skyProgram})
+    for (std::uint32_t program : {_objectProgram, _translucentProgram, _shadowProgram, _skyProgram})
         glDeleteProgram(program);
 }
 
@@ -381,7 +444,8 @@ void Renderer::BindInstances(const GpuMesh& mesh, std::size_t first) {
 
 void Renderer::DrawBatches(const std::vector<Batch>& batches, int& counter) {
     for (const Batch& batch : batches) {
-        const GpuMesh& mesh = _meshes[static_cast<std::size_t>(batch.Mesh)];
+        const GpuMesh& mesh =
+            batch.Ground ? _ground : _meshes[static_cast<std::size_t>(batch.Mesh)];
         BindInstances(mesh, batch.First);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.Count));
@@ -399,8 +463,9 @@ void Renderer::DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection)
     SetLinearColor(_skyProgram, "uHorizon", light.SkyHorizon);
     SetVector(_skyProgram, "uSunDir", light.SunDirection.Normalized());
     SetLinearColor(_skyProgram, "uSunColor", light.SunColor, light.SunIntensity);
+    glUniform1i(glGetUniformLocation(_skyProgram, "uGroundHides"), frame.Ground.Visible ? 1 : 0);
     glBindVertexArray(_skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
     ++_stats.DrawCalls;
 }
 
@@ -476,13 +541,20 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
     std::vector<Batch> groundBatch, opaqueBatches, transparentBatches;
     if (frame.Ground.Visible) {
         const GroundSettings& g = frame.Ground;
-        Matrix4x4 model = Matrix4x4::TRS(Vector3::Zero(), Quaternion::Identity(),
-                                         Vector3{g.Extent * 2, 1, g.Extent * 2});
-        Material m;
-        m.Color = g.Asphalt;
+        auto same = [](const GroundSettings& a, const GroundSettings& b) {
+            return a.LotHalfWidth == b.LotHalfWidth && a.LotHalfDepth == b.LotHalfDepth &&
+                   a.Extent == b.Extent && a.Asphalt == b.Asphalt && a.Curb == b.Curb &&
+                   a.Grass == b.Grass;
+        };
+        if (!_hasGround || !same(g, _groundBuilt)) {
+            Upload(BuildGround(g), _ground);
+            _groundBuilt = g;
+            _hasGround = true;
+        }
+        Material m;  // white: the ground's colours are in its corners
         m.CastsShadow = false;
-        push(model, m, kStyleGround, g.LotHalfWidth, g.LotHalfDepth);
-        groundBatch.push_back({MeshId::Plane, 0, 1, false});
+        push(Matrix4x4::Identity(), m, kStyleGround, 0, 0);
+        groundBatch.push_back({MeshId::Plane, 0, 1, false, true});
     }
     auto addRuns = [&](const std::vector<Keyed>& list, std::vector<Batch>& batches) {
         for (const Keyed& k : list) {
@@ -523,8 +595,7 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     // The scene's uniforms, the same in every shape shader.
-    for (std::uint32_t program :
-         {_objectProgram, _groundProgram, _translucentProgram, _shadowProgram}) {
+    for (std::uint32_t program : {_objectProgram, _translucentProgram, _shadowProgram}) {
         glUseProgram(program);
         SetMatrix(program, "uViewProj", viewProjection);
         SetVector(program, "uSunDir", sun);
@@ -532,8 +603,6 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
         SetLinearColor(program, "uSkyAmbient", light.SkyAmbient, light.AmbientIntensity);
         SetLinearColor(program, "uGroundAmbient", light.GroundAmbient, light.AmbientIntensity);
         SetLinearColor(program, "uHorizon", light.SkyHorizon);
-        SetLinearColor(program, "uCurb", frame.Ground.Curb);
-        SetLinearColor(program, "uGrass", frame.Ground.Grass);
         SetVector(program, "uCameraPos", frame.Camera.Position);
         SetFloat(program, "uFogDensity", std::max(light.FogDensity, 0.0f));
         SetFloat(program, "uShadowOpacity", std::clamp(light.ShadowOpacity, 0.0f, 1.0f));
@@ -563,7 +632,6 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
         if (decal)
             glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    glUseProgram(_groundProgram);
     DrawBatches(groundBatch, _stats.OpaqueBatches);
 
     // Sky on the far plane, wherever nothing was drawn.

@@ -42,18 +42,23 @@ private:
     struct Batch {
         MeshId Mesh;
         std::size_t First, Count;
-        bool Zone;  // parking-zone style: two-sided, lying on the ground
+        bool Zone;            // parking-zone style: two-sided, lying on the ground
+        bool Ground = false;  // the ground's own mesh
     };
 
+    void Upload(const MeshData& data, GpuMesh& mesh);
+    static MeshData BuildGround(const GroundSettings& ground);
     void DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection);
     void DrawBatches(const std::vector<Batch>& batches, int& counter);
     void BindInstances(const GpuMesh& mesh, std::size_t first);
 
-    std::uint32_t _objectProgram = 0, _groundProgram = 0, _translucentProgram = 0,
-                  _shadowProgram = 0, _skyProgram = 0;
+    std::uint32_t _objectProgram = 0, _translucentProgram = 0, _shadowProgram = 0, _skyProgram = 0;
     std::uint32_t _skyVao = 0, _instanceBuffer = 0;
     std::size_t _instanceCapacity = 0;
     std::array<GpuMesh, 3> _meshes{};
+    GpuMesh _ground;
+    GroundSettings _groundBuilt;
+    bool _hasGround = false;
     std::vector<Instance> _instances;
     RenderStats _stats;
 };

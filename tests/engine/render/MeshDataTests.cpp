@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MeshDataTest,
 
 TEST(MeshDataCylinderTest, SegmentCountSetsTheRoundness) {
     EXPECT_EQ(MeshData::Cylinder(8).Indices.size(), 8u * 12u);
-    EXPECT_EQ(MeshData::Cylinder(24).VertexCount(), 2u + 24u * 2u);
+    EXPECT_EQ(MeshData::Cylinder(24).VertexCount(), 24u * 10u);  // flat faces: own corners
 }
 
 }  // namespace
