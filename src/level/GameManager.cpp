@@ -135,13 +135,13 @@ void GameManager::ChooseLevel(bool levelRestart) {
         // A restart replays the stored level; one that lies past the last
         // level has nothing to replay and draws like a fresh start.
         if (!levelRestart || pastTheEnd) {
-            if (levelCount <= GameConfig::FirstRandomLevel + 1)
+            if (levelCount <= ::GameConfig::FirstRandomLevel + 1)
                 throw Tarn::Shared::InvalidOperationException(fmt::format(
                     "GameManager: random levels need at least {} levels, the game has {}",
-                    GameConfig::MinimumLevelCount, levelCount));
+                    ::GameConfig::MinimumLevelCount, levelCount));
             std::int32_t drawn = CurrentLevel;
             while (drawn == CurrentLevel)
-                drawn = Engine::Random::Range(GameConfig::FirstRandomLevel, levelCount);
+                drawn = Engine::Random::Range(::GameConfig::FirstRandomLevel, levelCount);
             CurrentLevel = drawn;
             Tarn::Shared::PlatformLog::Info("SETTING RANDOM LEVEL: " + std::to_string(drawn));
         }
