@@ -235,6 +235,33 @@ TEST(SceneCheck, ALevelInAnotherSceneLoadsThatSceneWhoseManagerSetsItUp) {
     EXPECT_EQ(GameManager::CityCars.size(), 1u);
 }
 
+TEST(SceneCheck, AReturningPlayersDrawIsMadeAgainByTheLoadedScenesManager) {
+    LevelTestWorld w;
+    w.AddHost(false);
+    w.Settings().SetInt("Level", 3);
+    w.Start(LevelTestWorld::FirstScene);  // the draw lands in scene 2
+    EXPECT_EQ(w.Log.Sink->Count("SETTING RANDOM LEVEL: "), 1u);
+    EXPECT_EQ(w.Log.Sink->Count("is not in this scene 3, loading scene 2"), 1u);
+    w.World.Pump(1);
+    EXPECT_EQ(w.World.ActiveScene().BuildIndex(), LevelTestWorld::SecondScene);
+    EXPECT_EQ(w.Log.Sink->Count("SETTING RANDOM LEVEL: "), 2u);
+    EXPECT_GE(GameManager::CurrentLevel, 10);
+    EXPECT_TRUE(GameManager::MainPlayer);
+    EXPECT_EQ(w.Events("LevelStarted").size(), 1u);
+
+    // A restart plays the stored level 3: back to scene 3, whose new manager
+    // draws a random level again, which is in scene 2 once more.
+    w.Manager().Reset(true);
+    EXPECT_EQ(w.Log.Sink->Count("Wanted level 3 is not in this scene 2, loading scene 3"), 1u);
+    w.World.Pump(1);
+    EXPECT_EQ(w.World.ActiveScene().BuildIndex(), LevelTestWorld::FirstScene);
+    w.World.Pump(1);
+    EXPECT_EQ(w.World.ActiveScene().BuildIndex(), LevelTestWorld::SecondScene);
+    EXPECT_GE(GameManager::CurrentLevel, 10);
+    EXPECT_EQ(w.Setting("Level"), 3);
+    EXPECT_EQ(w.Events("LevelStarted").size(), 2u);
+}
+
 TEST(SceneCheck, ALevelInThisSceneLoadsNothing) {
     LevelTestWorld w;
     w.AsNewPlayer(4);

@@ -98,6 +98,11 @@ public:
         GameManager::IsLevelComplete = false;
         GameManager::Destructibles.clear();
         GameManager::CityCars.clear();
+        // Handles of an engine instance that is gone must not outlive it.
+        UiManager::Instance = {};
+        InputManager::Instance = {};
+        MainCar::Instance = {};
+        ParkingPoint::instance = {};
         MainCar::IsReversing = false;
         Engine::VehicleControls::Instance().Reset();
     }
