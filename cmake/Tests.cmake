@@ -3,8 +3,15 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(curbside_layer_tests name folder)
-  cmake_parse_arguments(T "" "" "EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  cmake_parse_arguments(T "" "" "EXCLUDE;ENVIRONMENT;LIBRARY" ${ARGN})
+  if(NOT T_LIBRARY)
+    set(T_LIBRARY curbside_${name})
+  endif()
+  set(sources "")
+  foreach(dir ${folder})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   foreach(ex ${T_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${ex}/")
   endforeach()
@@ -12,17 +19,24 @@ function(curbside_layer_tests name folder)
     return()
   endif()
   add_executable(${name}_tests ${sources})
-  target_link_libraries(${name}_tests PRIVATE curbside_${name} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${T_LIBRARY} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   curbside_warnings(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")
+                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;${T_ENVIRONMENT}")
 endfunction()
 
-foreach(layer foundation engine sdk persistence analytics ads host config level game)
+foreach(layer foundation sdk persistence analytics ads host config level game)
   curbside_layer_tests(${layer} tests/${layer})
 endforeach()
+# The engine's window and renderer tests run in their own executable: the
+# OpenGL driver (Mesa, loaded and unloaded at run time) leaves allocations
+# behind at exit that are not ours, so leak checking is off there while the
+# address and undefined-behaviour checks stay on.
+curbside_layer_tests(engine tests/engine EXCLUDE tests/engine/render tests/engine/backend)
+curbside_layer_tests(engine_gl "tests/engine/render;tests/engine/backend" LIBRARY curbside_engine
+                     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
 curbside_layer_tests(meta tests/meta EXCLUDE tests/meta/review)
 curbside_layer_tests(review tests/meta/review)
 
