@@ -383,7 +383,7 @@ std::vector<float> GroundBreaks(float lotHalf, float curb, float extent) {
 
 // A small deterministic hash of a cell to -0.5..0.5.
 float CellNoise(int x, int z) {
-    auto h = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(z * 19349663);
+    auto h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
