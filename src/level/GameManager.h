@@ -76,8 +76,13 @@ public:
     void Update() override;
     void OnApplicationFocus(bool hasFocus) override;
 
-    // Sets a level up: the stored one on a restart, else the one chosen
-    // afresh (see ChooseLevel).
+    // Sets a level up. The stored index ("DesireLevel" while "IsDesireLevel"
+    // is 1, else "Level") is played in the run in which the account was
+    // created and on every restart; otherwise a random index from 10 on is
+    // drawn, never the stored one. A stored index outside the level list
+    // always draws, a restart too. A level of another scene loads that scene,
+    // whose own manager then sets the level up. From level index 9 on, a
+    // reset that is not a restart also draws the car.
     void Reset(bool levelRestart);
     // The step-wise release of the car, started by Reset.
     Engine::Routine PostReset();
