@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Lifetime.h"
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/vehicle/VehicleControls.h"
 #include "level/InputManager.h"
 #include "support/TestWorld.h"
 
@@ -50,8 +52,18 @@ TEST_F(InputManagerTest, ThrottleIsOnAboveTheDeadZoneAndOffAtOrBelowIt) {
     }
 }
 
-TEST_F(InputManagerTest, IsTheInstanceOnceCreated) {
+TEST_F(InputManagerTest, IsTheInstanceAndTheCarsTouchThrottleWhileItExists) {
     EXPECT_EQ(InputManager::Instance.Get(), input);
+    auto& controls = Engine::VehicleControls::Instance();
+    ASSERT_TRUE(controls.ThrottleSource);
+    slider->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(controls.ThrottleSource(), 0.75f);
+    EXPECT_FLOAT_EQ(image->FillAmount(), 0.5f);
+
+    Engine::Destroy(input->GetGameObject());
+    world.Pump(1);
+    EXPECT_FALSE(InputManager::Instance);
+    EXPECT_FALSE(controls.ThrottleSource);
 }
 
 TEST_F(InputManagerTest, ReleaseAndResetPutTheSliderBackToZero) {

@@ -151,6 +151,7 @@ TEST_F(ParkingPointTest, TheLevelCompletesOnce) {
     w.World.Pump(3);
     PlaceCar({0, 0, -7}, 0);
     w.World.Pump(3);
+    EXPECT_EQ(w.Log.Sink->Count("Collision"), 2u) << "every entry is noted";
     UiManager::Instance->LevelComplete();
     EXPECT_EQ(Completions(), 1u);
     EXPECT_EQ(w.Events("LevelTracking").size(), 1u);
