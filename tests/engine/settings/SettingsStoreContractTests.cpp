@@ -8,7 +8,7 @@
 #include "engine/settings/InMemorySettingsStore.h"
 #include "engine/settings/SettingsStoreBase.h"
 #include "engine/settings/SqliteSettingsStore.h"
-#include "engine/settings/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/settings/SqliteSettingsStore.h"
-#include "engine/settings/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/RecordingLogSink.h"
 
 namespace {

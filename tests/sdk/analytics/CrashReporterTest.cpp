@@ -9,7 +9,7 @@
 
 #include "foundation/time/DateTime.h"
 #include "sdk/analytics/CrashReporter.h"
-#include "sdk/analytics/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string Read(const std::filesystem::path& path) {
 }
 
 TEST(CrashReporterTest, AReportNamesTheTimeTheTypeAndTheMessage) {
-    SdkTests::TempFolder folder;
+    TestSupport::TempFolder folder;
     auto error = std::make_exception_ptr(std::out_of_range("index 7 of 3"));
     auto path = Sdk::CrashReporter::WriteReport(folder.Path(), error,
                                                 DateTime::Utc(2026, 2, 1, 10, 20, 30, 400));
@@ -49,7 +49,7 @@ TEST(CrashReporterTest, AReportNamesTheTimeTheTypeAndTheMessage) {
 }
 
 TEST(CrashReporterTest, EnableAndDisableRestoreThePreviousHandler) {
-    SdkTests::TempFolder folder;
+    TestSupport::TempFolder folder;
     std::terminate_handler before = std::get_terminate();
     Sdk::CrashReporter::Enable(folder.Path());
     EXPECT_TRUE(Sdk::CrashReporter::IsEnabled());
@@ -62,7 +62,7 @@ TEST(CrashReporterTest, EnableAndDisableRestoreThePreviousHandler) {
 TEST(CrashReporterDeathTest, AnUncaughtExceptionLeavesAReportFile) {
     // The forked child writes into the folder this test made.
     GTEST_FLAG_SET(death_test_style, "fast");
-    SdkTests::TempFolder folder;
+    TestSupport::TempFolder folder;
     EXPECT_DEATH(
         {
             Sdk::CrashReporter::Enable(folder.Path());

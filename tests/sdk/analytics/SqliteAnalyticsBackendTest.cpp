@@ -9,7 +9,7 @@
 #include "foundation/time/Clock.h"
 #include "sdk/analytics/CrashReporter.h"
 #include "sdk/analytics/SqliteAnalyticsBackend.h"
-#include "sdk/analytics/TempFolder.h"
+#include "support/TempFolder.h"
 #include "support/RecordingLogSink.h"
 
 namespace {
@@ -54,7 +54,7 @@ protected:
     std::shared_ptr<ManualClock> clock =
         std::make_shared<ManualClock>(DateTime::Utc(2026, 3, 4, 5, 6, 7, 890));
     ScopedClock scopedClock{clock};
-    SdkTests::TempFolder folder;
+    TestSupport::TempFolder folder;
 
     std::unique_ptr<SqliteAnalyticsBackend> Make() {
         auto backend = std::make_unique<SqliteAnalyticsBackend>(folder.Path());
