@@ -586,6 +586,7 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DITHER);  // exact colours on every visual
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xff);
