@@ -240,7 +240,10 @@ void VehicleDynamics::PreStep(float dt) {
         brake = _def.CoastDeceleration * mass;
     float handbrake = _def.HandbrakeForce * in.Handbrake;
 
-    _held = dynamic && stopped && (along <= 0.01f || in.Handbrake > 0.1f);
+    // Held only while truly at rest: a knock that sets the car moving (in
+    // any direction) lets the tyres and brakes deal with it instead.
+    bool atRest = stopped && _speedKmh / 3.6f < kStopSpeed;
+    _held = dynamic && atRest && (along <= 0.01f || in.Handbrake > 0.1f);
 
     int driven = _def.Drive == DriveWheels::All ? 4 : 2;
     for (int i = 0; i < kWheelCount; ++i) {

@@ -294,3 +294,17 @@ TEST(VehicleDeterminismTest, SameInputsGiveTheSamePoseTwice) {
     EXPECT_EQ(a.Rotation.w, b.Rotation.w);
     EXPECT_EQ(a.Speed, b.Speed);
 }
+
+TEST(VehicleDynamicsTest, AParkedCarCanStillBeKnockedAside) {
+    VehicleTestScene s;
+    s.Run(1, {});
+    ASSERT_TRUE(s.Car->IsHeld());
+    Vector3 rest = s.Position();
+    // A side hit of 3 m/s worth of momentum at the centre of mass.
+    Vector3 com = s.World.GetPosition(s.Chassis) +
+                  s.World.GetRotation(s.Chassis) * s.Car->Definition().CentreOfMass;
+    s.World.AddImpulse(s.Chassis, Vector3{3, 0, 0} * s.Car->Definition().Mass, com);
+    s.Run(2, {});
+    EXPECT_GT(s.Position().x - rest.x, 0.2f);
+    EXPECT_TRUE(s.Car->IsHeld()) << "and it settles again";
+}
