@@ -406,7 +406,7 @@ MeshData Renderer::BuildGround(const GroundSettings& g) {
             float outside = std::max(cx - g.LotHalfWidth, cz - g.LotHalfDepth);
             Color c = outside < 0 ? g.Asphalt : outside < curb ? g.Curb : g.Grass;
             // Faint patches: each cell a shade lighter or darker.
-            float vary = outside < 0 ? 0.04f : outside < curb ? 0.0f : 0.07f;
+            float vary = outside < 0 ? 0.0f : outside < curb ? 0.0f : 0.06f;
             float k = 1.0f + vary * CellNoise(static_cast<int>(ix), static_cast<int>(iz));
             const float rgb[3] = {c.r * k, c.g * k, c.b * k};
             mesh.AddQuad({x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {x0, 0, z0}, up, rgb);
