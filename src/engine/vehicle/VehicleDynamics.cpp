@@ -273,12 +273,27 @@ void VehicleDynamics::PreStep(float dt) {
     _vehicle->setSteeringValue(-_steerAngle * kDegToRad, 1);
 
     if (_held) {
-        // Parked: keep only vertical motion (suspension) and pitch/roll.
-        Vector3 v = _world.GetVelocity(_chassis);
-        _world.SetVelocity(_chassis, {0.0f, v.y, 0.0f});
+        // Parked: keep only the motion along the ground's normal (the
+        // suspension settling) and pitch and roll; the brakes also take the
+        // pull of gravity along a sloping ground.
         Vector3 up = _world.GetRotation(_chassis) * Vector3::Up();
+        btVector3 sum(0, 0, 0);
+        for (int i = 0; i < kWheelCount; ++i) {
+            const btWheelInfo& info = _vehicle->getWheelInfo(i);
+            if (info.m_raycastInfo.m_isInContact)
+                sum += info.m_raycastInfo.m_contactNormalWS;
+        }
+        bool onGround = sum.length2() > 1e-6f;
+        Vector3 normal = onGround ? FromBt(sum.normalized()) : up;
+        Vector3 v = _world.GetVelocity(_chassis);
+        _world.SetVelocity(_chassis, normal * Vector3::Dot(v, normal));
         Vector3 w = _world.GetAngularVelocity(_chassis);
         _world.SetAngularVelocity(_chassis, w - up * Vector3::Dot(w, up));
+        if (onGround) {
+            Vector3 g = FromBt(_world.Native().getGravity());
+            Vector3 along = g - normal * Vector3::Dot(g, normal);
+            _world.AddForce(_chassis, along * -mass);
+        }
     }
 }
 

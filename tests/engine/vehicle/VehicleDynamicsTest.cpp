@@ -308,3 +308,25 @@ TEST(VehicleDynamicsTest, AParkedCarCanStillBeKnockedAside) {
     EXPECT_GT(s.Position().x - rest.x, 0.2f);
     EXPECT_TRUE(s.Car->IsHeld()) << "and it settles again";
 }
+
+TEST(VehicleDynamicsTest, AParkedCarStaysPutOnASlope) {
+    // A 6 degree slope rising towards -Z; the car faces up it.
+    Quaternion tilt = Quaternion::AngleAxis(6, Vector3::Right());
+    Engine::PhysicsWorld world;
+    Engine::BodySettings ground;
+    ground.Rotation = tilt;
+    ground.Position = tilt * Vector3{0, -0.5f, 0};
+    ground.Boxes.push_back({{}, {200, 1, 200}, {}, 1});
+    world.CreateBody(ground);
+    CarDefinition def;
+    Engine::BodyId chassis =
+        Engine::VehicleDynamics::CreateChassis(world, def, {0, 0.05f, 0}, tilt);
+    Engine::VehicleDynamics car(world, chassis, def);
+    for (int i = 0; i < 100; ++i)
+        world.Step(VehicleTestScene::kDt);
+    ASSERT_TRUE(car.IsHeld());
+    Vector3 rest = world.GetPosition(chassis);
+    for (int i = 0; i < 500; ++i)
+        world.Step(VehicleTestScene::kDt);
+    EXPECT_LT(Vector3::Distance(world.GetPosition(chassis), rest), 0.01f);
+}
