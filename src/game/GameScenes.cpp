@@ -55,7 +55,7 @@ void BuildGameScene(Scene&, const std::shared_ptr<const GameContent>& content, i
 
     GameObject& cameraObject = GameObject::Create("MainCamera");
     cameraObject.SetTag(Camera::MainCameraTag);
-    cameraObject.AddComponent<Camera>().SetFieldOfView(60);
+    cameraObject.AddComponent<Camera>().SetFieldOfView(PlayerCar::FieldOfView);
     manager.ChaseCamera = PlayerCar::AddFollowCamera(cameraObject);
 
     GameObject& screen = GameObject::Create("LevelScreen");

@@ -35,5 +35,11 @@ void PlayerCar::Build(Engine::GameObject& root, const CarConfig& car) {
 }
 
 Engine::Ref<Engine::FollowCamera> PlayerCar::AddFollowCamera(Engine::GameObject& camera) {
-    return camera.AddComponent<Engine::FollowCamera>();
+    auto& follow = camera.AddComponent<Engine::FollowCamera>();
+    // The camera looks straight ahead from 3 m up, so a wide view keeps the
+    // whole car in the picture.
+    follow.DefaultFieldOfView = FieldOfView;
+    follow.TargetFieldOfView = FieldOfView;
+    follow.SetFieldOfView(FieldOfView);
+    return follow;
 }
