@@ -85,6 +85,8 @@ TEST_F(BrokenContent, ErrorsNameTheFileAndTheField) {
         {"game.json", "\"BrandName\": \"Pelham\"", "\"BrandName\": 5",
          "Cars[0].BrandName: must be a non-empty text"},
         {"game.json", "{", "[", "game.json: is not valid JSON"},
+        {"game.json", "\"Car.Courier\"", "\"Car.Sprout\"",
+         "Cars[1].CarTemplate: 'Car.Sprout' is already the template of car 0"},
         {"levels/level-01.json", "\"Spawn\"", "\"Spawm\"", "level-01.json: Spawn: is missing"},
         {"levels/level-05.json", "\"Gear\": \"R\"", "\"Gear\": \"P\"",
          "Route[0].Gear: must be \"D\" or \"R\""},
