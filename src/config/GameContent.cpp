@@ -116,6 +116,16 @@ GameConfig GameContent::LoadConfig(const std::filesystem::path& file) {
         f.Fail("Cars", "must list at least one car");
     if (config.Cars[0].Price != 0)
         f.Fail("Cars[0].Price", "the first car must be free");
+    // Each car builds its own model, so no two may share a template name.
+    std::map<std::string, std::size_t> templates;
+    for (std::size_t i = 0; i < config.Cars.size(); ++i) {
+        auto [at, fresh] = templates.emplace(config.Cars[i].CarTemplate, i);
+        if (!fresh) {
+            f.Fail("Cars[" + std::to_string(i) + "].CarTemplate",
+                   "'" + config.Cars[i].CarTemplate + "' is already the template of car " +
+                       std::to_string(at->second));
+        }
+    }
     if (config.Levels.size() < static_cast<std::size_t>(GameConfig::MinimumLevelCount)) {
         f.Fail("Levels", "must list at least " + std::to_string(GameConfig::MinimumLevelCount) +
                              " levels (random levels are drawn from index " +

@@ -101,7 +101,7 @@ TEST_F(BrokenContent, ErrorsNameTheFileAndTheField) {
         text.replace(at, std::string(c.from).size(), c.to);
         Write(c.file, text);
         auto error = LoadError();
-        EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.from << " got: " << error;
     }
 }
 
