@@ -64,7 +64,7 @@ void SdlBackend::BeginFrame(Runtime& runtime) {
         // Start-up counts as gaining focus (a new window is about to get it;
         // if it does not, SDL's focus-lost event follows).
         _focusReported = true;
-        runtime.NotifyFocus(true);
+        runtime.NotifyInitialFocus(true);
     }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)

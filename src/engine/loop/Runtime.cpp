@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -249,6 +250,11 @@ void Runtime::NotifyFocus(bool hasFocus) {
     _focusNotices.push_back(hasFocus);
 }
 
+void Runtime::NotifyInitialFocus(bool hasFocus) {
+    _initialFocusNotice = _focusNotices.size();
+    _focusNotices.push_back(hasFocus);
+}
+
 void Runtime::RequestQuit() {
     _quitRequested = true;
 }
@@ -323,8 +329,10 @@ void Runtime::PlatformEventsPhase() {
     }
     std::vector<bool> notices;
     notices.swap(_focusNotices);
-    for (bool focus : notices) {
-        if (focus == _hasFocus)
+    std::optional<std::size_t> initial = std::exchange(_initialFocusNotice, std::nullopt);
+    for (std::size_t i = 0; i < notices.size(); ++i) {
+        const bool focus = notices[i];
+        if (focus == _hasFocus && initial != i)
             continue;
         _hasFocus = focus;
         for (const ObjectId& id : CollectLiveComponents()) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -92,6 +93,10 @@ public:
     // platform-events phase of the next frame (or of this one, when called
     // from the backend); a quit request is handled at the end of the frame.
     void NotifyFocus(bool hasFocus);
+    // The focus the application starts with: delivered once like a change,
+    // even when it equals the current state, so code that restores itself
+    // on gaining focus also runs at start (the windowed backend sends it).
+    void NotifyInitialFocus(bool hasFocus);
     void RequestQuit();
     bool IsQuitRequested() const { return _quitRequested; }
     bool HasQuit() const { return _hasQuit; }
@@ -267,6 +272,8 @@ private:
     FramePhase _phase = FramePhase::Idle;
     double _lastNow = 0;
     bool _hasFocus = true;
+    // Index in _focusNotices of the initial notice, delivered even if unchanged.
+    std::optional<std::size_t> _initialFocusNotice;
     std::vector<bool> _focusNotices;
     bool _quitRequested = false;
     bool _hasQuit = false;

@@ -317,6 +317,19 @@ TEST(FrameLoop, FocusNoticesGoOutOncePerChange) {
     EXPECT_TRUE(Application::IsFocused());
 }
 
+// The windowed backend reports the focus the game starts with; it goes out
+// once like a change, so code that restores itself on focus runs at start.
+TEST(FrameLoop, TheInitialFocusNoticeGoesOutEvenWhenUnchanged) {
+    TestSupport::TestWorld world;
+    std::vector<bool> seen;
+    Application::FocusChanged().Add([&](bool f) { seen.push_back(f); });
+    world.Runtime().NotifyInitialFocus(true);
+    world.Frame();
+    world.Runtime().NotifyFocus(true);  // an ordinary notice without a change
+    world.Frame();
+    EXPECT_EQ(seen, (std::vector<bool>{true}));
+}
+
 // With PersistSettings the engine keeps the settings in the data folder, so
 // the next run of the game reads them back.
 TEST(FrameLoop, PersistedSettingsSurviveTheProcess) {
