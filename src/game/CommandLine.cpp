@@ -74,6 +74,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (arg == "--seed") {
             cl.Seed = static_cast<unsigned long long>(
                 ParseWhole(arg, value(), 0, std::numeric_limits<long long>::max()));
+        } else if (arg == "--frames") {
+            cl.Frames = static_cast<std::uint64_t>(ParseWhole(arg, value(), 1, 1'000'000'000));
+        } else if (arg == "--width") {
+            cl.Width = static_cast<int>(ParseWhole(arg, value(), 320, 7680));
+        } else if (arg == "--height") {
+            cl.Height = static_cast<int>(ParseWhole(arg, value(), 240, 4320));
         } else if (arg == "--size") {
             const std::string& size = value();
             auto x = size.find('x');
@@ -84,8 +90,21 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.Height = static_cast<int>(ParseWhole(arg, size.substr(x + 1), 240, 4320));
         } else if (arg == "--screenshot") {
             const std::string& spec = value();
-            auto at = spec.rfind('@');
             Screenshot shot;
+            // FRAME:FILE takes the picture at a frame of the run.
+            auto colon = spec.find(':');
+            if (colon != std::string::npos && colon > 0 &&
+                spec.find_first_not_of("0123456789") == colon) {
+                shot.Frame = static_cast<std::uint64_t>(
+                    ParseWhole(arg, spec.substr(0, colon), 1, 1'000'000'000));
+                shot.File = spec.substr(colon + 1);
+                if (shot.File.empty()) {
+                    throw std::invalid_argument("--screenshot needs a file name");
+                }
+                cl.Screenshots.push_back(shot);
+                continue;
+            }
+            auto at = spec.rfind('@');
             shot.File = spec.substr(0, at);
             if (at != std::string::npos) {
                 std::string when = spec.substr(at + 1);
@@ -125,11 +144,14 @@ std::string CommandLine::Help() {
            "  --time-limit S       headless: fail after S seconds of game time (120)\n"
            "  --screenshot FILE[@S]  write a PNG picture S seconds into the level (0),\n"
            "                       or with @end when it is complete; may be repeated\n"
+           "  --screenshot N:FILE  write a PNG picture of frame N of the run\n"
+           "  --frames N           quit after N frames\n"
            "  --input FILE         play back input from FILE (as --record writes it)\n"
            "  --record FILE        record this run's input into FILE, for a replay\n"
            "  --quit-after S       quit after S seconds of play\n"
            "  --offscreen          draw into an offscreen buffer (no display needed)\n"
-           "  --size WxH           window size in pixels (1280x720)\n"
+           "  --size WxH           window size in pixels (1280x720); also --width W,\n"
+           "                       --height H\n"
            "  --data-dir DIR       keep the game's files in DIR instead of\n"
            "                       $XDG_DATA_HOME/Curbside\n"
            "  --content DIR        read cars and levels from DIR\n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@ struct CommandLine {
         std::string File;
         double AtSeconds = 0;       // seconds of play since the level started
         bool AtCompletion = false;  // when the level is complete instead
+        std::uint64_t Frame = 0;    // at this frame of the run instead (1 is the first)
     };
 
     bool ShowHelp = false;
@@ -27,6 +29,8 @@ struct CommandLine {
     std::string RecordInput;
     // Quit after this many seconds of play (0: never); for scripted runs.
     double QuitAfterSeconds = 0;
+    // Quit after this many frames (0: never).
+    std::uint64_t Frames = 0;
     std::string ContentDir;
     std::vector<Screenshot> Screenshots;
     // Headless runs stop with a failure after this much game time.

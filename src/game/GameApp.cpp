@@ -149,7 +149,9 @@ int GameApp::Run() {
         return code;
     };
     auto timeUp = [&] {
-        return _cl.QuitAfterSeconds > 0 && Time::UnscaledTimeSinceStart() >= _cl.QuitAfterSeconds;
+        return (_cl.QuitAfterSeconds > 0 &&
+                Time::UnscaledTimeSinceStart() >= _cl.QuitAfterSeconds) ||
+               (_cl.Frames > 0 && Time::FrameCount() >= _cl.Frames);
     };
     if (!_cl.Headless) {
         while (!runtime.HasQuit()) {
@@ -195,5 +197,6 @@ int GameApp::Run() {
     }
     auto report = LevelRunReport::Read(GameManager::CurrentLevel);
     std::puts(report.SummaryLine().c_str());
-    return finish(report.Complete ? 0 : 1);
+    // An autopilot run is a check that the level can be finished.
+    return finish(_cl.Autopilot && !report.Complete ? 1 : 0);
 }

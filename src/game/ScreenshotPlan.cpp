@@ -6,6 +6,17 @@
 #include "engine/render/RenderSystem.h"
 #include "level/GameManager.h"
 
+void ScreenshotPlan::Awake() {
+    // Pictures of given frames are the renderer's own to take.
+    if (auto* render = Engine::RenderSystem::TryCurrent()) {
+        for (const auto& shot : _shots) {
+            if (shot.Frame > 0)
+                render->RequestScreenshot(shot.Frame, shot.File);
+        }
+    }
+    std::erase_if(_shots, [](const auto& s) { return s.Frame > 0; });
+}
+
 void ScreenshotPlan::Update() {
     if (!GameManager::MainPlayer) {
         return;

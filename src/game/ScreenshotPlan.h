@@ -7,12 +7,14 @@
 
 // Takes the pictures asked for on the command line: each a given number of
 // seconds (real play time, so the story screen does not hold them up) after
-// the level's first car appeared, or at the moment the level is complete.
+// the level's first car appeared, at the moment the level is complete, or at
+// a given frame of the run.
 class ScreenshotPlan : public Engine::Component {
 public:
     explicit ScreenshotPlan(std::vector<CommandLine::Screenshot> shots)
         : _shots(std::move(shots)) {}
 
+    void Awake() override;
     void Update() override;
     bool Done() const;
 

@@ -14,12 +14,17 @@ TEST(CommandLine, ReadsEveryOption) {
                                   "--seed",       "42",           "--time-limit",
                                   "30",           "--size",       "800x600",
                                   "--input",      "in.txt",       "--record",
-                                  "out.txt",      "--quit-after", "4"});
+                                  "out.txt",      "--quit-after", "4",
+                                  "--frames",     "90",           "--screenshot",
+                                  "30:f.png"});
     EXPECT_TRUE(cl.Headless);
     EXPECT_TRUE(cl.Autopilot);
     EXPECT_EQ(cl.Level, 7);
     EXPECT_EQ(cl.DataDir, "/tmp/d");
-    ASSERT_EQ(cl.Screenshots.size(), 3u);
+    ASSERT_EQ(cl.Screenshots.size(), 4u);
+    EXPECT_EQ(cl.Screenshots[3].Frame, 30u);
+    EXPECT_EQ(cl.Screenshots[3].File, "f.png");
+    EXPECT_EQ(cl.Frames, 90u);
     EXPECT_EQ(cl.Screenshots[0].File, "a.png");
     EXPECT_EQ(cl.Screenshots[0].AtSeconds, 0);
     EXPECT_EQ(cl.Screenshots[1].File, "b.png");
