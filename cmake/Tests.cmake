@@ -3,7 +3,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(curbside_layer_tests name folder)
-  cmake_parse_arguments(T "" "" "EXCLUDE;ENVIRONMENT;LIBRARY" ${ARGN})
+  cmake_parse_arguments(T "" "" "EXCLUDE;LIBRARY" ${ARGN})
   if(NOT T_LIBRARY)
     set(T_LIBRARY curbside_${name})
   endif()
@@ -22,9 +22,10 @@ function(curbside_layer_tests name folder)
   target_link_libraries(${name}_tests PRIVATE ${T_LIBRARY} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   curbside_warnings(${name}_tests)
+  # Silent sound for every test (the window tests choose their video driver).
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;${T_ENVIRONMENT}")
+                       PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
 
 foreach(layer foundation sdk persistence analytics ads host config level game)
@@ -32,11 +33,11 @@ foreach(layer foundation sdk persistence analytics ads host config level game)
 endforeach()
 # The engine's window and renderer tests run in their own executable: the
 # OpenGL driver (Mesa, loaded and unloaded at run time) leaves allocations
-# behind at exit that are not ours, so leak checking is off there while the
-# address and undefined-behaviour checks stay on.
+# behind at exit that are not ours, so that executable turns leak checking
+# off (tests/engine/render/LeakCheckOff.cpp) while the address and
+# undefined-behaviour checks stay on.
 curbside_layer_tests(engine tests/engine EXCLUDE tests/engine/render tests/engine/backend)
-curbside_layer_tests(engine_gl "tests/engine/render;tests/engine/backend" LIBRARY curbside_engine
-                     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")
+curbside_layer_tests(engine_gl "tests/engine/render;tests/engine/backend" LIBRARY curbside_engine)
 curbside_layer_tests(meta tests/meta EXCLUDE tests/meta/review)
 curbside_layer_tests(review tests/meta/review)
 
