@@ -1,6 +1,6 @@
 #include <array>
-#include <cctype>
 
+#include "engine/core/NameLookup.h"
 #include "engine/input/KeyCode.h"
 
 namespace Engine {
@@ -76,27 +76,6 @@ constexpr std::array<std::string_view, KeyCodeCount> kKeyNames = {"None",
                                                                   "F11",
                                                                   "F12"};
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
-template <class E, std::size_t N>
-std::optional<E> Find(const std::array<std::string_view, N>& names, std::string_view name,
-                      std::size_t first) {
-    for (std::size_t i = first; i < N; ++i) {
-        if (EqualsIgnoreCase(names[i], name))
-            return static_cast<E>(i);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::string_view KeyCodeName(KeyCode key) {
@@ -105,7 +84,7 @@ std::string_view KeyCodeName(KeyCode key) {
 }
 
 std::optional<KeyCode> TryParseKeyCode(std::string_view name) {
-    return Find<KeyCode>(kKeyNames, name, 1);
+    return Detail::FindNamed<KeyCode>(kKeyNames, name, 1);
 }
 
 }  // namespace Engine

@@ -1,8 +1,9 @@
 #include "engine/tweens/Ease.h"
 
 #include <array>
-#include <cctype>
 #include <cmath>
+
+#include "engine/core/NameLookup.h"
 
 namespace Engine {
 namespace {
@@ -132,18 +133,7 @@ std::string_view EaseName(Ease ease) {
 }
 
 std::optional<Ease> TryParseEase(std::string_view name) {
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-        const auto& n = kNames[i];
-        if (n.size() != name.size())
-            continue;
-        bool same = true;
-        for (std::size_t k = 0; k < n.size() && same; ++k)
-            same = std::tolower(static_cast<unsigned char>(n[k])) ==
-                   std::tolower(static_cast<unsigned char>(name[k]));
-        if (same)
-            return static_cast<Ease>(i);
-    }
-    return std::nullopt;
+    return Detail::FindNamed<Ease>(kNames, name, 0);
 }
 
 }  // namespace Engine
