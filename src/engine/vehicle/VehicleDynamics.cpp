@@ -301,12 +301,11 @@ void VehicleDynamics::PostStep(float dt) {
     if (!_world.HasBody(_chassis))
         return;
     ReadMotion();
-    for (int i = 0; i < kWheelCount; ++i) {
-        const btWheelInfo& w = _vehicle->getWheelInfo(i);
-        _wheels[static_cast<std::size_t>(i)].SpinAngle +=
-            _forwardSpeed * dt / _def.WheelRadius * kRadToDeg;
-        (void)w;
-    }
+    // Kept within one turn: a float summed over a long drive would lose the
+    // precision the wheel's roll needs.
+    const float roll = _forwardSpeed * dt / _def.WheelRadius * kRadToDeg;
+    for (WheelState& wheel : _wheels)
+        wheel.SpinAngle = std::fmod(wheel.SpinAngle + roll, 360.0f);
     RefreshWheels();
 
     CarInputs in = EffectiveInputs();

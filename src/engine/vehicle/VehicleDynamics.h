@@ -28,7 +28,7 @@ struct WheelState {
     bool Grounded = false;
     Vector3 ContactPoint;
     float SteerAngle = 0.0f;  // degrees, positive to the right
-    float SpinAngle = 0.0f;   // degrees rolled
+    float SpinAngle = 0.0f;   // roll angle, degrees, within one turn
 };
 
 // A car on Bullet's raycast vehicle, driving one dynamic chassis body of a

@@ -153,6 +153,15 @@ TEST(VehicleDynamicsTest, WheelPositionsFollowTheBody) {
     }
 }
 
+TEST(VehicleDynamicsTest, WheelRollStaysWithinOneTurnOnALongDrive) {
+    VehicleTestScene s;
+    s.Run(1, {});
+    s.Run(20, {1, 0, 0, 0});  // some 2000 wheel turns at full speed
+    ASSERT_GT(s.Car->SpeedKmh(), 30.0f);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LT(std::fabs(s.Car->Wheel(i).SpinAngle), 360.0f) << i;
+}
+
 TEST(VehicleDynamicsTest, GasCutIgnoresOnlyTheThrottle) {
     VehicleTestScene s;
     s.Run(1, {});
