@@ -597,19 +597,13 @@ void Runtime::DeactivateComponent(Component& c) {
     Guard(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
-namespace {
-// Pre-order list of the objects under (and including) `root` whose
-// ActiveInHierarchy follows from `active`, setting the flag on the way.
-void MarkHierarchy(GameObject& root, bool active, std::vector<Ref<GameObject>>& out,
-                   const std::function<std::vector<GameObject*>(GameObject&)>& children,
-                   const std::function<void(GameObject&, bool)>& set) {
-    set(root, active);
+void Runtime::MarkHierarchy(GameObject& root, bool active, std::vector<Ref<GameObject>>& out) {
+    root._activeInHierarchy = active;
     out.emplace_back(&root);
-    for (GameObject* child : children(root))
-        if (child->ActiveSelf())
-            MarkHierarchy(*child, active, out, children, set);
+    for (const auto& child : root._children)
+        if (child->_activeSelf)
+            MarkHierarchy(*child, active, out);
 }
-}  // namespace
 
 void Runtime::ActivateHierarchy(GameObject& root) {
     ActivateHierarchies({&root});
@@ -618,15 +612,7 @@ void Runtime::ActivateHierarchy(GameObject& root) {
 void Runtime::ActivateHierarchies(const std::vector<GameObject*>& roots) {
     std::vector<Ref<GameObject>> objects;
     for (GameObject* root : roots)
-        MarkHierarchy(
-            *root, true, objects,
-            [](GameObject& o) {
-                std::vector<GameObject*> v;
-                for (auto& c : o._children)
-                    v.push_back(c.get());
-                return v;
-            },
-            [](GameObject& o, bool a) { o._activeInHierarchy = a; });
+        MarkHierarchy(*root, true, objects);
     for (const Ref<GameObject>& ref : objects) {
         GameObject* o = ref.Get();
         if (!o)
@@ -643,15 +629,7 @@ void Runtime::ActivateHierarchies(const std::vector<GameObject*>& roots) {
 
 void Runtime::DeactivateHierarchy(GameObject& root) {
     std::vector<Ref<GameObject>> objects;
-    MarkHierarchy(
-        root, false, objects,
-        [](GameObject& o) {
-            std::vector<GameObject*> v;
-            for (auto& c : o._children)
-                v.push_back(c.get());
-            return v;
-        },
-        [](GameObject& o, bool a) { o._activeInHierarchy = a; });
+    MarkHierarchy(root, false, objects);
     for (const Ref<GameObject>& ref : objects) {
         GameObject* o = ref.Get();
         if (!o)

@@ -208,6 +208,9 @@ private:
     void OnComponentAttached(Component& component, HookMask hooks);
     void ActivateComponent(Component& component);
     void DeactivateComponent(Component& component);
+    // Sets ActiveInHierarchy to `active` on `root` and on the descendants it
+    // follows for (the ones active themselves), listing them in pre-order.
+    static void MarkHierarchy(GameObject& root, bool active, std::vector<Ref<GameObject>>& out);
     void ActivateHierarchy(GameObject& root);
     // Marks every hierarchy active first, then wakes their components, so a
     // scene's components all see each other active from their first Awake.
