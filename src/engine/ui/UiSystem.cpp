@@ -228,6 +228,10 @@ std::vector<std::shared_ptr<Canvas>> UiSystem::Canvases() const {
 void UiSystem::SetScreenSize(Vector2 pixels) {
     if (!(std::isfinite(pixels.x) && std::isfinite(pixels.y) && pixels.x > 0 && pixels.y > 0))
         return;
+    // Every registered canvas already has the current size (AddCanvas gives
+    // it): an unchanged size, reported each frame by the renderer, is a no-op.
+    if (pixels == _screenSize)
+        return;
     _screenSize = pixels;
     for (auto& c : Canvases())
         c->SetScreenSize(pixels);
@@ -431,8 +435,6 @@ std::vector<UiDrawItem> UiSystem::BuildDrawList() const {
 }
 
 void UiSystem::BeforeFrame() {
-    for (auto& c : Canvases())
-        c->SetScreenSize(_screenSize);
     if (auto* input = InputSystem::TryCurrent())
         DispatchFrame(input->State());
 }
