@@ -65,6 +65,15 @@ std::vector<WheelCollider*> CarController::ActivePlayerWheels() {
     return car ? car->Wheels() : std::vector<WheelCollider*>{};
 }
 
+std::vector<WheelCollider*> CarController::Wheels() const {
+    std::vector<WheelCollider*> live;
+    live.reserve(_wheels.size());
+    for (const Ref<WheelCollider>& wheel : _wheels)
+        if (WheelCollider* w = wheel.Get())
+            live.push_back(w);
+    return live;
+}
+
 void CarController::SetDefinition(const CarDefinition& definition) {
     if (_awake)
         throw Tarn::Shared::InvalidOperationException(
@@ -190,10 +199,10 @@ void CarController::Awake() {
             "The car '" + object.Name() + "' needs 4 wheel colliders among its children, found " +
             std::to_string(wheels.size()));
     _definition.Validate();
-    _wheels = wheels;
+    _wheels.assign(wheels.begin(), wheels.end());
     for (int i = 0; i < VehicleDynamics::kWheelCount; ++i) {
-        _wheels[static_cast<std::size_t>(i)]->_index = i;
-        _wheels[static_cast<std::size_t>(i)]->_car = this;
+        wheels[static_cast<std::size_t>(i)]->_index = i;
+        wheels[static_cast<std::size_t>(i)]->_car = Ref<Component>(this);
     }
     rb->SetMass(_definition.Mass);
     rb->SetCenterOfMass(_definition.CentreOfMass);
@@ -262,7 +271,10 @@ void CarController::LateUpdate() {
 void CarController::UpdateWheels() {
     if (!_dynamics)
         return;
-    for (WheelCollider* w : _wheels) {
+    for (const Ref<WheelCollider>& wheel : _wheels) {
+        WheelCollider* w = wheel.Get();
+        if (w == nullptr)
+            continue;
         const WheelState& s = _dynamics->Wheel(w->_index);
         w->GetTransform().SetPositionAndRotation(s.Position, s.Rotation);
     }

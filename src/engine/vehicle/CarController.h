@@ -76,7 +76,8 @@ public:
     void Stop();
 
     Rigidbody* GetRigidbody() const;
-    const std::vector<WheelCollider*>& Wheels() const { return _wheels; }
+    // The car's wheels that still exist, front left to rear right.
+    std::vector<WheelCollider*> Wheels() const;
     // Null before the car has woken.
     VehicleDynamics* Dynamics() const { return _dynamics.get(); }
 
@@ -99,7 +100,7 @@ private:
     bool _gasCut = false;
     bool _inputsForcedOff = false;
     CarInputs _inputs;  // kept while no dynamics exist yet
-    std::vector<WheelCollider*> _wheels;
+    std::vector<Ref<WheelCollider>> _wheels;
     int _direction = 1;
     std::unique_ptr<VehicleDynamics> _dynamics;
     bool _awake = false;

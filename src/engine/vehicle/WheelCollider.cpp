@@ -5,10 +5,15 @@
 
 namespace Engine {
 
+CarController* WheelCollider::Car() const {
+    return static_cast<CarController*>(_car.Get());
+}
+
 const WheelState* WheelCollider::State() const {
-    if (_car == nullptr || _index < 0 || _car->Dynamics() == nullptr)
+    const CarController* car = Car();
+    if (car == nullptr || _index < 0 || car->Dynamics() == nullptr)
         return nullptr;
-    return &_car->Dynamics()->Wheel(_index);
+    return &car->Dynamics()->Wheel(_index);
 }
 
 Vector3 WheelCollider::Position() const {
@@ -37,7 +42,8 @@ float WheelCollider::SteerAngle() const {
 }
 
 float WheelCollider::Radius() const {
-    return _car ? _car->Definition().WheelRadius : 0.0f;
+    const CarController* car = Car();
+    return car ? car->Definition().WheelRadius : 0.0f;
 }
 
 }  // namespace Engine

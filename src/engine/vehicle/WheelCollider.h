@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/vehicle/VehicleDynamics.h"
@@ -26,12 +27,13 @@ public:
     float Radius() const;
     // 0 front left, 1 front right, 2 rear left, 3 rear right; -1 before set-up.
     int Index() const { return _index; }
-    CarController* Car() const { return _car; }
+    // Null before set-up and once the car controller is gone.
+    CarController* Car() const;
 
 private:
     friend class CarController;
     int _index = -1;
-    CarController* _car = nullptr;
+    Ref<Component> _car;  // its CarController
     const WheelState* State() const;
 };
 

@@ -128,6 +128,30 @@ TEST(CarControllerTest, DeactivatedAndReactivatedCarDrivesAgain) {
     EXPECT_GT(car.Speed(), 5.0f);
 }
 
+TEST(CarControllerTest, AWheelOrControllerDestroyedOnItsOwnIsNoLongerReachedThroughTheOther) {
+    PhysicsTestWorld w;
+    Ground();
+    auto& car = MakeCar("Car", {0, 0, 0});
+    w.Steps(10);
+    ASSERT_EQ(car.Wheels().size(), 4u);
+    WheelCollider* rearRight = car.Wheels()[3];
+    Engine::Destroy(rearRight->GetGameObject());
+    car.SetThrottleInput(1);
+    w.Steps(20);  // the wheel objects are moved every frame
+    ASSERT_EQ(car.Wheels().size(), 3u);
+    for (WheelCollider* wheel : car.Wheels())
+        EXPECT_NE(wheel->Index(), 3);
+
+    WheelCollider& frontLeft = *car.Wheels()[0];
+    ASSERT_EQ(frontLeft.Car(), &car);
+    Engine::Destroy(car);
+    w.Steps(2);
+    EXPECT_EQ(frontLeft.Car(), nullptr);
+    EXPECT_EQ(frontLeft.Radius(), 0.0f);
+    EXPECT_FALSE(frontLeft.IsGrounded());
+    EXPECT_EQ(frontLeft.Position(), frontLeft.GetTransform().Position());
+}
+
 TEST(CarControllerTest, CrashIntoKinematicOtherCarIsReportedToBothAndKicksTheCamera) {
     PhysicsTestWorld w;
     Ground();
