@@ -415,11 +415,14 @@ MeshData Renderer::BuildGround(const GroundSettings& g) {
 }
 
 Renderer::~Renderer() {
-    for (GpuMesh* mesh : {&_meshes[0], &_meshes[1], &_meshes[2], &_ground}) {
-        glDeleteBuffers(1, &mesh->Vbo);
-        glDeleteBuffers(1, &mesh->Ibo);
-        glDeleteVertexArrays(1, &mesh->Vao);
-    }
+    auto release = [](GpuMesh& mesh) {
+        glDeleteBuffers(1, &mesh.Vbo);
+        glDeleteBuffers(1, &mesh.Ibo);
+        glDeleteVertexArrays(1, &mesh.Vao);
+    };
+    for (GpuMesh& mesh : _meshes)
+        release(mesh);
+    release(_ground);
     glDeleteBuffers(1, &_instanceBuffer);
     glDeleteVertexArrays(1, &_skyVao);
     for (std::uint32_t program : {_objectProgram, _translucentProgram, _shadowProgram, _skyProgram})

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/SceneFrame.h"
 
@@ -55,7 +56,7 @@ private:
     std::uint32_t _objectProgram = 0, _translucentProgram = 0, _shadowProgram = 0, _skyProgram = 0;
     std::uint32_t _skyVao = 0, _instanceBuffer = 0;
     std::size_t _instanceCapacity = 0;
-    std::array<GpuMesh, 3> _meshes{};
+    std::array<GpuMesh, MeshCount> _meshes{};
     GpuMesh _ground;
     GroundSettings _groundBuilt;
     bool _hasGround = false;
