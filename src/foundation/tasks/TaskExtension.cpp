@@ -163,7 +163,7 @@ Task<> WaitUntil(std::function<bool()> condition, CancellationToken ct) {
 namespace {
 
 Task<bool> WaitUntilOrDeadline(std::function<bool()> condition, CancellationToken ct,
-                               TimeSpan timeout, ITarnLogger* logger) {
+                               TimeSpan timeout, std::optional<LoggerRef> logger) {
     if (!condition)
         throw ArgumentNullException("condition");
     const auto deadline = Detail::UtcNowTicks() + timeout;
@@ -174,7 +174,7 @@ Task<bool> WaitUntilOrDeadline(std::function<bool()> condition, CancellationToke
         ct.ThrowIfCancellationRequested();
         if (Detail::UtcNowTicks() > deadline) {
             if (logger)
-                logger->Log(LoggingLevel::Error, "Timeout waiting", "WaitUntil");
+                (*logger)->Log(LoggingLevel::Error, "Timeout waiting", "WaitUntil");
             co_return false;
         }
     }
@@ -183,12 +183,12 @@ Task<bool> WaitUntilOrDeadline(std::function<bool()> condition, CancellationToke
 }  // namespace
 
 Task<bool> WaitUntil(std::function<bool()> condition, CancellationToken ct, TimeSpan timeout) {
-    return WaitUntilOrDeadline(std::move(condition), std::move(ct), timeout, nullptr);
+    return WaitUntilOrDeadline(std::move(condition), std::move(ct), timeout, std::nullopt);
 }
 
 Task<bool> WaitUntil(std::function<bool()> condition, CancellationToken ct, TimeSpan timeout,
                      LoggerRef logger) {
-    return WaitUntilOrDeadline(std::move(condition), std::move(ct), timeout, &*logger);
+    return WaitUntilOrDeadline(std::move(condition), std::move(ct), timeout, std::move(logger));
 }
 
 }  // namespace TaskExtension

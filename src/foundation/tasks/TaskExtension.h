@@ -28,8 +28,9 @@
 // TaskExtension::. The last argument named `caller` is the caller tag,
 // TARN_CALLER at the call site.
 //
-// The coroutines copy their arguments; a logger passed by reference must
-// outlive the returned task.
+// The coroutines copy their arguments; a logger given as a shared pointer is
+// kept alive by the returned task, one passed by reference or raw pointer
+// must outlive it.
 namespace Tarn::Shared {
 
 // A span of time for deadlines; seconds and milliseconds convert to it.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,42 @@ TEST_F(ErrorCaptureTest, CaughtFailuresLeaveNoUnobservedErrorLineBehind) {
     }
     EXPECT_EQ(Logger.Entries.size(), 1u);
     EXPECT_TRUE(World.Log.Lines().empty());
+}
+
+// The caller may drop its own pointer to the logger while the task still
+// waits: the task keeps a logger given as a shared pointer alive until it has
+// written its line, and lets it go once it has finished.
+TEST_F(ErrorCaptureTest, AWaitingTaskKeepsASharedLoggerUntilItHasLogged) {
+    using namespace std::chrono_literals;
+    using Shared = std::shared_ptr<TaskTests::RecordingLogger>;
+    struct Form {
+        std::string Name;
+        std::function<Task<bool>(Task<>, const Shared&)> Start;
+    };
+    const std::vector<Form> forms = {
+        {"LogExceptions", [](Task<> t, const Shared& l) { return LogExceptions(t, l, "Save"); }},
+        {"WithExceptionCatching",
+         [](Task<> t, const Shared& l) { return WithExceptionCatching(t, l, "Save"); }},
+        {"WaitUntil",
+         [](Task<> t, const Shared& l) {
+             return WaitUntil([t] { return t.IsCompleted(); }, {}, 0s, l);
+         }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.Name);
+        TaskCompletionSource<> source;
+        auto logger = std::make_shared<TaskTests::RecordingLogger>();
+        std::weak_ptr<TaskTests::RecordingLogger> watch = logger;
+        auto task = form.Start(source.GetTask(), logger);
+        logger.reset();
+        EXPECT_FALSE(watch.expired());
+        World.ClockNow->Advance(1ms);
+        source.SetException(std::make_exception_ptr(InvalidOperationException("boom")));
+        World.RunPass();
+        ASSERT_TRUE(task.IsCompletedSuccessfully());
+        EXPECT_FALSE(task.Result());
+        EXPECT_TRUE(watch.expired());
+    }
 }
 
 }  // namespace
