@@ -110,7 +110,6 @@ private:
     friend class Runtime;
 
     GameObject* _gameObject = nullptr;  // the owner; outlives the component
-    HookMask _hooks = HookMask::None;
     bool _enabled = true;
     bool _awoken = false;
     bool _enableNotified = false;  // between OnEnable and OnDisable

@@ -65,7 +65,6 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::Attach(std::unique_ptr<Component> component, HookMask hooks) {
     component->_gameObject = this;
-    component->_hooks = hooks;
     Component& ref = *component;
     _components.push_back(std::move(component));
     Runtime::Current().OnComponentAttached(ref, hooks);
