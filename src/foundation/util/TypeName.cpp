@@ -8,14 +8,19 @@
 
 namespace Tarn::Shared {
 
+std::string DemangledTypeName(const char* mangledName) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangledName, nullptr, nullptr, &status), &std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangledName);
+}
+
 std::string ShortTypeName(const std::type_info& type) {
     if (type == typeid(std::string)) {
         return "string";
     }
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
-    std::string_view name = status == 0 && demangled ? demangled.get() : type.name();
+    const std::string full = DemangledTypeName(type);
+    std::string_view name = full;
 
     // Keep the outermost name: cut the template arguments, then everything up
     // to the last "::" outside brackets and parentheses.

@@ -7,12 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include <fmt/format.h>
 
 #include "foundation/logging/PlatformLog.h"
 #include "foundation/time/Clock.h"
+#include "foundation/util/TypeName.h"
 #include "sdk/analytics/IsoTime.h"
 #include "sdk/analytics/UserOnlyFiles.h"
 
@@ -33,10 +33,7 @@ State& Installed() {
 std::string Demangle(const char* name) {
     if (name == nullptr)
         return "unknown";
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> text(
-        abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-    return status == 0 && text ? std::string(text.get()) : std::string(name);
+    return Tarn::Shared::DemangledTypeName(name);
 }
 
 // Type and message of an exception; must be called with a non-null pointer.
