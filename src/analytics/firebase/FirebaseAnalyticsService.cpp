@@ -11,17 +11,13 @@
 #include "foundation/errors/Exceptions.h"
 #include "foundation/logging/Caller.h"
 #include "foundation/logging/TarnLoggerExtensions.h"
+#include "foundation/util/Overloaded.h"
 #include "foundation/util/Utf16.h"
 
 namespace Tarn::Services {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using Shared::Overloaded;
 
 bool IsLonger(std::string_view text, std::int32_t limit) {
     return Shared::Utf16Length(text) > static_cast<std::size_t>(limit);

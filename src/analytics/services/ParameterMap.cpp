@@ -6,16 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "foundation/errors/Exceptions.h"
+#include "foundation/util/Overloaded.h"
 
 namespace Tarn::Services {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
+using Shared::Overloaded;
 
 // Shortest text that reads back as the same number; whole numbers keep a
 // ".0" so the JSON still says the value was fractional.
