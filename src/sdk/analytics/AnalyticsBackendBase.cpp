@@ -58,21 +58,22 @@ std::string AnalyticsBackendBase::CheckUserProperty(std::string_view name, std::
     return {};
 }
 
-bool AnalyticsBackendBase::Accept(std::string_view what) {
+bool AnalyticsBackendBase::Accept(std::string_view kind, std::string_view name) {
     if (_collectionEnabled)
         return true;
     ++_droppedWhileDisabled;
     if (!_warnedDisabled) {
         _warnedDisabled = true;
         PlatformLog::Warning(fmt::format(
-            "Analytics backend: collection is off, {} and later ones are not recorded", what));
+            "Analytics backend: collection is off, {} {} and later ones are not recorded", kind,
+            name));
     }
     return false;
 }
 
 void AnalyticsBackendBase::LogEvent(std::string_view name,
                                     std::span<const AnalyticsParameter> parameters) {
-    if (!Accept(fmt::format("event {}", name)))
+    if (!Accept("event", name))
         return;
     std::string problem = CheckEvent(name, parameters);
     if (!problem.empty()) {
@@ -84,7 +85,7 @@ void AnalyticsBackendBase::LogEvent(std::string_view name,
 }
 
 void AnalyticsBackendBase::SetUserProperty(std::string_view name, std::string_view value) {
-    if (!Accept(fmt::format("user property {}", name)))
+    if (!Accept("user property", name))
         return;
     std::string problem = CheckUserProperty(name, value);
     if (!problem.empty()) {

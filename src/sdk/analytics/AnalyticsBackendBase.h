@@ -52,7 +52,8 @@ protected:
     virtual void OnFatalCrashReportingChanged(bool /*enabled*/) {}
 
 private:
-    bool Accept(std::string_view what);
+    // True while collection is on; `kind` and `name` only make the warning.
+    bool Accept(std::string_view kind, std::string_view name);
     void UpdateCrashReporting();
 
     DependencyStatus _status;
