@@ -118,11 +118,16 @@ void WriteWholeFile(const std::filesystem::path& path,
         text += '\n';
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
-        ::fsync(fd) != 0) {
+    if (fd < 0) {
+        throw std::runtime_error("opening the preference file failed");
+    }
+    const bool written =
+        ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+        ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) {
         throw std::runtime_error("writing the preference file failed");
     }
-    ::close(fd);
 }
 
 void BM_WholeFileRewriteWithFsyncPerChange(benchmark::State& state) {
