@@ -69,8 +69,8 @@ void WriteStandardErrorLine(const std::string& line) {
 inline namespace TaskExtension {
 
 CancellationTokenSource CreateLinkedSource(const CancellationToken& ct) {
-    CancellationTokenSource fresh;
-    return CancellationTokenSource::CreateLinkedTokenSource(fresh.Token(), ct);
+    // The new source is set on its own or through ct; it needs no other parent.
+    return CancellationTokenSource::CreateLinkedTokenSource(std::vector<CancellationToken>{ct});
 }
 
 Task<bool> And(Task<bool> task, Task<bool> otherTask) {
