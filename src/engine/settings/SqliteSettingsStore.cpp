@@ -178,6 +178,17 @@ SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path dataFolder)
                                          error + "); settings are kept in memory only");
         return;
     }
+    if (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB && primary != SQLITE_ERROR) {
+        // The file could not be read (permissions, a full disk, an I/O
+        // error), but SQLite did not find it damaged: moving it aside would
+        // lose the player's settings for good over what may pass, so it is
+        // left where it is for the next run.
+        Tarn::Shared::PlatformLog::Error("Settings store: cannot open " + _path.string() + " (" +
+                                         error +
+                                         "); the file is left as it is and settings are kept in "
+                                         "memory only");
+        return;
+    }
     MoveAside(error);
     if (!TryOpen(error)) {
         Tarn::Shared::PlatformLog::Error("Settings store: cannot create " + _path.string() + " (" +

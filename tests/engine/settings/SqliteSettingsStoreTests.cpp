@@ -239,6 +239,26 @@ TEST_F(SqliteSettingsStoreTest, ASecondDamagedFileInOneSecondGetsItsOwnName) {
     EXPECT_EQ(MovedAside().size(), 2u);
 }
 
+// A file SQLite cannot open without finding it damaged (here a folder in its
+// place; in play a permission or disk error) may be fine on the next run: it
+// stays where it is and this run keeps its settings in memory.
+TEST_F(SqliteSettingsStoreTest, AFileThatCannotBeOpenedButIsNotDamagedIsLeftInPlace) {
+    fs::create_directories(DbPath() / "inside");
+    TestSupport::CapturedLog log;
+    auto store = Open();
+    EXPECT_FALSE(store->IsPersistent());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].Severity, Tarn::Shared::LogSeverity::Error);
+    EXPECT_NE(log.Lines()[0].Text.find(DbPath().string()), std::string::npos)
+        << log.Lines()[0].Text;
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_TRUE(fs::exists(DbPath() / "inside"));
+    store->SetInt("A", 5);
+    EXPECT_EQ(store->GetInt("A", 0), 5);
+    EXPECT_FALSE(store->Flush());
+    EXPECT_TRUE(store->HasUnsavedChanges());
+}
+
 TEST_F(SqliteSettingsStoreTest, RowsThatDoNotHoldTheirKindAreSkippedWithAWarning) {
     {
         auto store = Open();
