@@ -549,4 +549,28 @@ TEST_F(AnalyticsAggregationServiceTest, TrackingStopsTouchingAServiceThatIsGone)
     EXPECT_EQ(backend->EventNames(), (std::vector<std::string>{"MinutesPlayed"}));
 }
 
+// Shutting down during start-up: the service and every other holder of its
+// logger go while a connect is still pending. The failed connect is then still
+// logged (the wait keeps the logger), and synchronization ends without
+// touching the service.
+TEST_F(AnalyticsAggregationServiceTest, AConnectFailingAfterTheServiceWentIsStillLogged) {
+    backend->Mode = ConnectMode::Pending;
+    auto task = service->SynchronizeWithServers(Identity(), true, quit.Token());
+    loop.RunPass();
+    std::weak_ptr<Tarn::Services::TarnLogger> watch = logger;
+    service.reset();
+    saving.reset();
+    logger.reset();
+    EXPECT_FALSE(watch.expired());
+    backend->PendingConnect.SetException(
+        std::make_exception_ptr(Tarn::Shared::InvalidOperationException("offline")));
+    loop.RunPass();
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_FALSE(task.Result());
+    EXPECT_EQ(
+        LinesWith("[WithExceptionCatching]: Caller: SynchronizeWithServers failed a task").size(),
+        1u);
+    EXPECT_TRUE(watch.expired());
+}
+
 }  // namespace
