@@ -1,15 +1,12 @@
 #include "engine/core/Component.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/loop/Runtime.h"
 #include "foundation/logging/PlatformLog.h"
+#include "foundation/util/TypeName.h"
 
 namespace Engine {
 
@@ -63,11 +60,7 @@ void Component::StopAllRoutines() {
 }
 
 std::string Component::TypeName() const {
-    const char* raw = typeid(*this).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(raw, nullptr, nullptr, &status), std::free);
-    return status == 0 && demangled ? std::string(demangled.get()) : std::string(raw);
+    return Tarn::Shared::DemangledTypeName(typeid(*this));
 }
 
 }  // namespace Engine

@@ -1,19 +1,14 @@
 #include "engine/core/Ref.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
+#include <string>
 
 #include "foundation/errors/Exceptions.h"
+#include "foundation/util/TypeName.h"
 
 namespace Engine {
 
 void ThrowMissingReference(const char* typeName) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(typeName, nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : typeName;
+    const std::string name = Tarn::Shared::DemangledTypeName(typeName);
     throw Tarn::Shared::InvalidOperationException(
         "The " + name +
         " this reference points at has been destroyed (or was never set); test the Ref before "
