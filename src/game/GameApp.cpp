@@ -143,7 +143,15 @@ int GameApp::Run() {
     auto finish = [&](int code) {
         if (!_cl.RecordInput.empty()) {
             if (auto recorded = input.StopRecording()) {
-                std::ofstream(_cl.RecordInput) << recorded->ToText();
+                std::ofstream out(_cl.RecordInput);
+                out << recorded->ToText();
+                out.close();
+                // A recording that did not reach its file is lost: say so.
+                if (!out) {
+                    std::fprintf(stderr, "curbside: --record: cannot write '%s'\n",
+                                 _cl.RecordInput.c_str());
+                    return code == 0 ? 1 : code;
+                }
             }
         }
         return code;

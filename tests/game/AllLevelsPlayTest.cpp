@@ -51,6 +51,11 @@ TEST_P(AllLevels, TheAutopilotParksWithinTwoMinutes) {
 INSTANTIATE_TEST_SUITE_P(Content, AllLevels, ::testing::Range(1, 31),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
+TEST(GameProgram, ARecordingThatCannotBeWrittenFailsTheRun) {
+    auto run = RunGame("--headless --level 1 --frames 5 --record /nonexistent-folder/input.txt");
+    EXPECT_EQ(run.ExitCode, 1) << run.Output;
+}
+
 TEST(GameProgram, RefusesALevelThatDoesNotExist) {
     auto run = RunGame("--headless --level 31");
     EXPECT_EQ(run.ExitCode, 2);
