@@ -11,6 +11,7 @@
 #include "config/ConfigError.h"
 #include "config/GameContent.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/backend/SdlAudioOutput.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/backend/SdlWindow.h"
 #include "engine/core/GameObject.h"
@@ -22,8 +23,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/settings/ISettingsStore.h"
-#include "engine/tweens/TweenSystem.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/InteractionSystems.h"
 #include "foundation/time/Clock.h"
 #include "game/Autopilot.h"
 #include "game/GameScenes.h"
@@ -91,7 +91,9 @@ int GameApp::Run() {
     options.PersistSettings = !_cl.Headless || !_cl.DataDir.empty();
     options.CreateDataFolder = options.PersistSettings;
     Runtime runtime(std::move(backend), options);
-    auto& input = InputSystem::Install(runtime);
+    InstallInteractionSystems(runtime);  // input, UI, tweens, audio state
+    PhysicsSystem::Install(runtime);
+    auto& input = InputSystem::Current();
     if (!_cl.InputScript.empty()) {
         std::ifstream in(_cl.InputScript);
         if (!in) {
@@ -109,10 +111,12 @@ int GameApp::Run() {
     if (!_cl.RecordInput.empty()) {
         input.StartRecording();
     }
-    UI::UiSystem::Install(runtime);
-    PhysicsSystem::Install(runtime);
-    TweenSystem::Install(runtime);
-    AudioSystem::Install(runtime);
+    if (!_cl.Headless) {
+        // Sound in a window; without a sound device the game goes on silent.
+        if (auto output = SdlAudioOutput::Open()) {
+            AudioSystem::Current().SetBackend(std::move(output));
+        }
+    }
     if (window) {
         RenderSystemOptions renderOptions;
         renderOptions.DrawEveryFrame = !_cl.Headless || _cl.Offscreen;
