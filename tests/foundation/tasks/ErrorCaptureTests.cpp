@@ -26,7 +26,7 @@ protected:
     // as "tag|message", the platform log's as "platform|line".
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
-        for (const auto& e : Logger.Entries) {
+        for (const auto& e : Logger.Lines) {
             EXPECT_EQ(e.Level, LoggingLevel::Error);
             lines.push_back(e.Caller + "|" + e.Message);
         }
@@ -95,7 +95,7 @@ TEST_F(ErrorCaptureTest, PlainFormsGiveFalseAndWriteExactlyOneLinePerFailure) {
     for (const auto& form : PlainForms()) {
         for (const auto& outcome : outcomes) {
             SCOPED_TRACE(form.Name + " over a " + outcome.Name + " task");
-            Logger.Entries.clear();
+            Logger.Lines.clear();
             World.Log.Sink->Lines.clear();
             auto caught = form.Run(outcome.Make(), Logger);
             ASSERT_TRUE(caught.IsCompletedSuccessfully());
@@ -144,8 +144,8 @@ TEST_F(ErrorCaptureTest, TypedFormsWriteARaisedAggregateFlattened) {
     auto task = FromException<int>(AggregateException({inner}));
     auto caught = WithExceptionCatching(task, Logger, "Load");
     EXPECT_EQ(caught.Result(), 0);
-    ASSERT_EQ(Logger.Entries.size(), 1u);
-    EXPECT_EQ(Logger.Entries[0].Message,
+    ASSERT_EQ(Logger.Lines.size(), 1u);
+    EXPECT_EQ(Logger.Lines[0].Message,
               "Caller: Load failed a task - Exception: Tarn::Shared::AggregateException: One or "
               "more errors occurred. (boom) ---> (Inner Exception #0) " +
                   std::string(BoomText) + "<---");
@@ -154,8 +154,8 @@ TEST_F(ErrorCaptureTest, TypedFormsWriteARaisedAggregateFlattened) {
 TEST_F(ErrorCaptureTest, TypedFormsCountACancelledTaskAsAnError) {
     auto caught = WithExceptionCatching(FromCanceled<bool>(), Logger, "Load");
     EXPECT_FALSE(caught.Result());
-    ASSERT_EQ(Logger.Entries.size(), 1u);
-    EXPECT_NE(Logger.Entries[0].Message.find("TaskCanceledException"), std::string::npos);
+    ASSERT_EQ(Logger.Lines.size(), 1u);
+    EXPECT_NE(Logger.Lines[0].Message.find("TaskCanceledException"), std::string::npos);
 }
 
 TEST_F(ErrorCaptureTest, CaughtFailuresLeaveNoUnobservedErrorLineBehind) {
@@ -164,7 +164,7 @@ TEST_F(ErrorCaptureTest, CaughtFailuresLeaveNoUnobservedErrorLineBehind) {
             WithExceptionCatching(FromException(InvalidOperationException("boom")), Logger, "Save");
         EXPECT_FALSE(caught.Result());
     }
-    EXPECT_EQ(Logger.Entries.size(), 1u);
+    EXPECT_EQ(Logger.Lines.size(), 1u);
     EXPECT_TRUE(World.Log.Lines().empty());
 }
 

@@ -78,14 +78,14 @@ TEST_F(RetryTest, TheBooleanFormsTryAmountPlusOneTimesAndWarnAfterEachFalse) {
                          ", answers " + std::to_string(c.Answers.size()));
             Answers = c.Answers;
             Calls = 0;
-            Logger.Entries.clear();
+            Logger.Lines.clear();
             auto retry = Run(form, c.Amount);
             ASSERT_TRUE(retry.IsCompletedSuccessfully()) << "retries follow each other at once";
             EXPECT_EQ(retry.Result(), c.ExpectedResult);
             EXPECT_EQ(Calls, c.ExpectedCalls);
             int warnings = c.ExpectedResult ? c.ExpectedCalls - 1 : c.ExpectedCalls;
             EXPECT_EQ(Logger.Messages(), Retried("Sync", warnings, c.Amount));
-            for (const auto& e : Logger.Entries) {
+            for (const auto& e : Logger.Lines) {
                 EXPECT_EQ(e.Level, LoggingLevel::Warning);
                 EXPECT_EQ(e.Caller, "WaitWithRetry");
             }
@@ -165,7 +165,7 @@ TEST_F(RetryTest, AnErrorOfAnAttemptOrOfTheFactoryEndsTheBooleanForms) {
         1, Source.Token(), Logger, 2, "Sync");
     ASSERT_TRUE(failingFactory.IsFaulted());
     EXPECT_EQ(TaskTests::FirstErrorMessage(failingFactory), "factory broke");
-    EXPECT_TRUE(Logger.Entries.empty());
+    EXPECT_TRUE(Logger.Lines.empty());
 }
 
 TEST_F(RetryTest, TheBooleanFormsDoNotCheckTheTokenThemselves) {
@@ -196,7 +196,7 @@ TEST_F(RetryTest, TheResultFormGivesTheFirstSuccessfulAttemptsResult) {
     ASSERT_TRUE(retry.IsCompletedSuccessfully());
     EXPECT_EQ(retry.Result(), "r5");
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(Logger.Entries.empty());
+    EXPECT_TRUE(Logger.Lines.empty());
 }
 
 TEST_F(RetryTest, TheResultFormRetriesAFailedOrCancelledAttempt) {
@@ -252,7 +252,7 @@ TEST_F(RetryTest, TheResultFormWaitsThroughWithCancelAndEndsWhenTheTokenIsSet) {
     World.RunPass();
     EXPECT_TRUE(retry.IsCanceled());
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(Logger.Entries.empty());
+    EXPECT_TRUE(Logger.Lines.empty());
 }
 
 // The form with a start callback.
@@ -272,7 +272,7 @@ TEST_F(RetryTest, TheCallbackFormMakesAFirstAttemptAndUpToRetryAmountMore) {
         SCOPED_TRACE("retryAmount " + std::to_string(c.RetryAmount));
         Answers = c.Answers;
         Calls = 0;
-        Logger.Entries.clear();
+        Logger.Lines.clear();
         int started = 0;
         auto retry = WaitWithRetry(
             Self, [&] { ++started; }, [this] { return Next(); }, Source.Token(), Logger,
@@ -315,7 +315,7 @@ TEST_F(RetryTest, TheCallbackFormPassesOnAnAttemptsErrorFlattened) {
     ASSERT_TRUE(retry.IsFaulted());
     EXPECT_THROW(std::rethrow_exception(retry.Exception()->InnerExceptions().at(0)),
                  AggregateException);
-    EXPECT_TRUE(Logger.Entries.empty());
+    EXPECT_TRUE(Logger.Lines.empty());
 }
 
 }  // namespace

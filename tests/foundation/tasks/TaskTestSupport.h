@@ -12,6 +12,7 @@
 #include "foundation/tasks/Task.h"
 #include "foundation/time/Clock.h"
 #include "support/RecordingLogSink.h"
+#include "support/RecordingLogger.h"
 
 namespace TaskTests {
 
@@ -43,40 +44,7 @@ std::string FirstErrorMessage(const Tarn::Shared::Task<T>& task) {
     }
 }
 
-// Records every call, and can be told to raise on the next Log.
-class RecordingLogger final : public Tarn::Shared::ITarnLogger {
-public:
-    struct Entry {
-        Tarn::Shared::LoggingLevel Level;
-        std::string Message;
-        std::string Caller;
-    };
-
-    void Log(Tarn::Shared::LoggingLevel level, std::string_view message,
-             std::string_view caller) override {
-        if (RaiseOnLog)
-            throw std::runtime_error("logger is broken");
-        Entries.push_back({level, std::string(message), std::string(caller)});
-    }
-    void LogColor(Tarn::Shared::LoggingLevel level, std::string_view message, std::string_view,
-                  std::string_view caller) override {
-        Log(level, message, caller);
-    }
-    void LogObject(Tarn::Shared::LoggingLevel level, const nlohmann::ordered_json& obj,
-                   std::string_view caller) override {
-        Log(level, obj.dump(), caller);
-    }
-
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> messages;
-        for (const auto& e : Entries)
-            messages.push_back(e.Message);
-        return messages;
-    }
-
-    std::vector<Entry> Entries;
-    bool RaiseOnLog = false;
-};
+using RecordingLogger = TestSupport::RecordingLogger;
 
 // Sets a flag when destroyed: shows that a coroutine frame was freed.
 struct DestroyFlag {

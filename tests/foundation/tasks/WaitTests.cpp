@@ -107,14 +107,14 @@ TEST_F(WaitTest, WaitUntilWithLoggerWritesTimeoutWaitingOnceAtTheDeadline) {
     World.RunPass();
     ASSERT_TRUE(wait.IsCompletedSuccessfully());
     EXPECT_FALSE(wait.Result());
-    ASSERT_EQ(Logger.Entries.size(), 1u);
-    EXPECT_EQ(Logger.Entries[0].Level, LoggingLevel::Error);
-    EXPECT_EQ(Logger.Entries[0].Message, "Timeout waiting");
-    EXPECT_EQ(Logger.Entries[0].Caller, "WaitUntil");
+    ASSERT_EQ(Logger.Lines.size(), 1u);
+    EXPECT_EQ(Logger.Lines[0].Level, LoggingLevel::Error);
+    EXPECT_EQ(Logger.Lines[0].Message, "Timeout waiting");
+    EXPECT_EQ(Logger.Lines[0].Caller, "WaitUntil");
 
     auto success = WaitUntil([] { return true; }, {}, 0s, Logger);
     EXPECT_TRUE(success.Result());
-    EXPECT_EQ(Logger.Entries.size(), 1u);
+    EXPECT_EQ(Logger.Lines.size(), 1u);
 }
 
 TEST_F(WaitTest, WaitUntilWithTimeoutChecksTheTokenBeforeTheDeadline) {
@@ -123,7 +123,7 @@ TEST_F(WaitTest, WaitUntilWithTimeoutChecksTheTokenBeforeTheDeadline) {
     Source.Cancel();
     World.RunPass();
     EXPECT_TRUE(wait.IsCanceled());
-    EXPECT_TRUE(Logger.Entries.empty());
+    EXPECT_TRUE(Logger.Lines.empty());
 }
 
 // WithTimeout

@@ -12,16 +12,16 @@
 #include "persistence/json/SerializationExtension.h"
 #include "persistence/json/TarnSerializationBinder.h"
 #include "persistence/models/IModel.h"
-#include "persistence/support/RecordingLogger.h"
 #include "persistence/support/SampleRecords.h"
+#include "support/RecordingLogger.h"
 
 namespace {
 
 using namespace Tarn::Shared;
-using PersistenceTests::RecordingLogger;
 using Sample::Machine;
 using Sample::OtherPart;
 using Sample::Part;
+using TestSupport::RecordingLogger;
 
 Machine SampleMachine() {
     Machine m;

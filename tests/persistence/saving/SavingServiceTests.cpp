@@ -10,19 +10,19 @@
 #include "persistence/json/SerializationExtension.h"
 #include "persistence/saving/SavingService.h"
 #include "persistence/support/CountingSettingsStore.h"
-#include "persistence/support/RecordingLogger.h"
 #include "persistence/support/SampleRecords.h"
+#include "support/RecordingLogger.h"
 
 namespace {
 
 using namespace Tarn::Shared;
 using PersistenceTests::CountingSettingsStore;
-using PersistenceTests::RecordingLogger;
 using Sample::Machine;
 using Sample::OtherPart;
 using Sample::Part;
 using Tarn::Services::ISavingService;
 using Tarn::Services::SavingService;
+using TestSupport::RecordingLogger;
 
 constexpr const char* Index = "PSaveDataKeys";
 

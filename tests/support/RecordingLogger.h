@@ -1,14 +1,16 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundation/logging/ITarnLogger.h"
 
-namespace PersistenceTests {
+namespace TestSupport {
 
-// A logger that keeps every line it is given.
+// A logger that keeps every line it is given (colour mark-up dropped), and
+// can be told to raise on the next Log.
 class RecordingLogger final : public Tarn::Shared::ITarnLogger {
 public:
     struct Line {
@@ -19,6 +21,8 @@ public:
 
     void Log(Tarn::Shared::LoggingLevel level, std::string_view message,
              std::string_view caller) override {
+        if (RaiseOnLog)
+            throw std::runtime_error("logger is broken");
         Lines.push_back({level, std::string(message), std::string(caller)});
     }
     void LogColor(Tarn::Shared::LoggingLevel level, std::string_view message, std::string_view,
@@ -30,7 +34,15 @@ public:
         Log(level, obj.dump(), caller);
     }
 
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> messages;
+        for (const auto& line : Lines)
+            messages.push_back(line.Message);
+        return messages;
+    }
+
     std::vector<Line> Lines;
+    bool RaiseOnLog = false;
 };
 
-}  // namespace PersistenceTests
+}  // namespace TestSupport
