@@ -335,14 +335,8 @@ void Runtime::PlatformEventsPhase() {
         if (focus == _hasFocus && initial != i)
             continue;
         _hasFocus = focus;
-        for (const ObjectId& id : CollectLiveComponents()) {
-            Object* o = _registry.Find(id);
-            if (!o)
-                continue;
-            auto& c = *static_cast<Component*>(o);
-            if (c._enableNotified)
-                Guard(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(focus); });
-        }
+        NotifyEnabledComponents("OnApplicationFocus",
+                                [focus](Component& c) { c.OnApplicationFocus(focus); });
         try {
             _focusChanged.Invoke(focus);
         } catch (...) {
@@ -474,14 +468,7 @@ void Runtime::EndOfFramePhase() {
 
 void Runtime::HandleQuit() {
     _hasQuit = true;
-    for (const ObjectId& id : CollectLiveComponents()) {
-        Object* o = _registry.Find(id);
-        if (!o)
-            continue;
-        auto& c = *static_cast<Component*>(o);
-        if (c._enableNotified)
-            Guard(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); });
-    }
+    NotifyEnabledComponents("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
     try {
         _quitting.Invoke();
     } catch (...) {
@@ -523,6 +510,18 @@ void Runtime::FlushSettings(const char* why) {
     if (!ok)
         PlatformLog::Warning(std::string("Settings flush (") + why +
                              ") failed; the changes stay pending");
+}
+
+void Runtime::NotifyEnabledComponents(const char* hook,
+                                      const std::function<void(Component&)>& notice) {
+    for (const ObjectId& id : CollectLiveComponents()) {
+        Object* o = _registry.Find(id);
+        if (!o)
+            continue;
+        auto& component = *static_cast<Component*>(o);
+        if (component._enableNotified)
+            Guard(component, hook, [&] { notice(component); });
+    }
 }
 
 std::vector<ObjectId> Runtime::CollectLiveComponents() const {

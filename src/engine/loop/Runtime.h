@@ -221,6 +221,9 @@ private:
     // Frees an object tree without notices (a template build that failed).
     void FreeNow(GameObject& object);
     std::vector<ObjectId> CollectLiveComponents() const;
+    // Gives `notice` to every live, enabled component (a snapshot, so the
+    // notices may create or destroy components), guarding each call.
+    void NotifyEnabledComponents(const char* hook, const std::function<void(Component&)>& notice);
     void SupersedePendingLoad(int byIndex);
     void NotifyDestroyComponent(Component& component);
     void BeginConstruction();
