@@ -502,7 +502,8 @@ TEST(Tracking, IsSentOnceWhateverLosesFocusOrCompletesFirst) {
               2u);
     EXPECT_EQ(
         w.Log.Sink->Count("OnApplicationFocus OnApplicationFocus OnApplicationFocus + focus: True"),
-        1u);
+        2u)
+        << "the start-up focus and the one regained";
     UiManager::Instance->LevelComplete();
     auto tracking = w.Events("LevelTracking");
     ASSERT_EQ(tracking.size(), 1u);

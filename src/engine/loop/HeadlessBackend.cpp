@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/loop/Runtime.h"
 #include "foundation/errors/Exceptions.h"
 
 namespace Engine {
@@ -25,7 +26,13 @@ void HeadlessBackend::Stall(double seconds) {
         _stall += seconds;
 }
 
-void HeadlessBackend::BeginFrame(Runtime&) {
+void HeadlessBackend::BeginFrame(Runtime& runtime) {
+    if (!_focusReported) {
+        // Start-up counts as gaining focus, as it does in a window, so what
+        // restores saved state on focus runs in every kind of run.
+        _focusReported = true;
+        runtime.NotifyInitialFocus(true);
+    }
     double step = _frameSeconds + _stall;
     _stall = 0;
     _now += step;

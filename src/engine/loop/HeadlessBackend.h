@@ -9,7 +9,8 @@ namespace Engine {
 
 // No window, a fixed frame time and a manual clock: every frame advances the
 // monotonic time and the manual wall clock (when given) by FrameSeconds, so a
-// run is deterministic and goes as fast as the CPU allows.
+// run is deterministic and goes as fast as the CPU allows. The first frame
+// reports the start-up focus, as a window does.
 class HeadlessBackend final : public IPlatformBackend {
 public:
     explicit HeadlessBackend(std::shared_ptr<Tarn::Shared::ManualClock> clock = nullptr,
@@ -32,6 +33,7 @@ private:
     double _now = 0;
     double _stall = 0;
     long long _clockMicros = 0;  // how far the manual clock has been moved
+    bool _focusReported = false;
 };
 
 }  // namespace Engine

@@ -47,10 +47,12 @@ TEST(Lifecycle, OneComponentGetsEveryNoticeInOrder) {
     EXPECT_EQ(*journal, (Lines{"A.Awake", "A.OnEnable"}));
 
     // 1/60 s frames: the first has no fixed step (0.0167 < 0.02), the second one.
+    // The first frame starts with the start-up focus, as in a window.
     world.Frame();
-    EXPECT_EQ(Since(journal, 2), (Lines{"A.Start", "A.Update", "A.LateUpdate"}));
+    EXPECT_EQ(Since(journal, 2),
+              (Lines{"A.OnApplicationFocus(True)", "A.Start", "A.Update", "A.LateUpdate"}));
     world.Frame();
-    EXPECT_EQ(Since(journal, 5), (Lines{"A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+    EXPECT_EQ(Since(journal, 6), (Lines{"A.FixedUpdate", "A.Update", "A.LateUpdate"}));
 
     std::size_t mark = journal->size();
     world.SetFocus(false);
@@ -101,8 +103,8 @@ TEST(Lifecycle, ObjectCreatedDuringUpdateStartsNextFrame) {
         };
     });
     world.Frame();
-    EXPECT_EQ(*journal, (Lines{"A.Awake", "A.OnEnable", "A.Start", "A.Update", "B.Awake",
-                               "B.OnEnable", "A.LateUpdate"}));
+    EXPECT_EQ(*journal, (Lines{"A.Awake", "A.OnEnable", "A.OnApplicationFocus(True)", "A.Start",
+                               "A.Update", "B.Awake", "B.OnEnable", "A.LateUpdate"}));
     std::size_t mark = journal->size();
     world.Frame();
     EXPECT_EQ(Since(journal, mark), (Lines{"A.FixedUpdate", "B.Start", "A.Update", "B.Update",
@@ -230,7 +232,8 @@ TEST(Lifecycle, ChangesDuringTheWalkAreSafe) {
     });
     journal->clear();
     world.Frame();
-    EXPECT_EQ(*journal, (Lines{"A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate",
+    EXPECT_EQ(*journal, (Lines{"A.OnApplicationFocus(True)", "B.OnApplicationFocus(True)",
+                               "A.Start", "B.Start", "A.Update", "B.Update", "A.LateUpdate",
                                "B.LateUpdate", "B.OnDisable", "B.OnDestroy"}));
     world.Frame();
     auto counters = GameObject::Find("A")->GetComponents<Counter>();
@@ -267,7 +270,8 @@ TEST(Lifecycle, DestroyedBeforeItsFirstFrameNeverStarts) {
     o.AddComponent<Recorder>(journal);
     Destroy(o);
     world.Frame();
-    EXPECT_EQ(*journal, (Lines{"O.Awake", "O.OnEnable", "O.OnDisable", "O.OnDestroy"}));
+    EXPECT_EQ(*journal, (Lines{"O.Awake", "O.OnEnable", "O.OnApplicationFocus(True)",
+                               "O.OnDisable", "O.OnDestroy"}));
 }
 
 // Objects made while a scene unloads go with it, without notices.

@@ -122,8 +122,10 @@ TEST(FrameLoop, SystemsRunByOrderThenRegistration) {
     world.Runtime().AddSystem(std::make_unique<PhaseSystem>(j, "A"), -5);
     world.Runtime().AddSystem(std::make_unique<PhaseSystem>(j, "C"), 5);
     world.Frame();
-    EXPECT_EQ(Lines(j->begin(), j->begin() + 3),
-              (Lines{"A.BeforeFrame", "B.BeforeFrame", "C.BeforeFrame"}));
+    // The start-up focus notice goes out first, in the same order.
+    EXPECT_EQ(Lines(j->begin(), j->begin() + 6),
+              (Lines{"A.Focus", "B.Focus", "C.Focus", "A.BeforeFrame", "B.BeforeFrame",
+                     "C.BeforeFrame"}));
 }
 
 TEST(FrameLoop, SystemAddedDuringAFrameJoinsAtItsEnd) {
