@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,5 +23,14 @@ int main(int argc, char** argv) {
         std::printf("curbside %s\n", CURBSIDE_VERSION);
         return 0;
     }
-    return GameApp(std::move(commandLine)).Run();
+    // The game reports the faults it expects itself; anything else that gets
+    // this far is printed as one line instead of aborting the process.
+    try {
+        return GameApp(std::move(commandLine)).Run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "curbside: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "curbside: stopped by an unknown error\n");
+    }
+    return 1;
 }

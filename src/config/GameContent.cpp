@@ -1,13 +1,14 @@
 #include "config/GameContent.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "config/ConfigError.h"
 #include "config/JsonFields.h"
+#include "foundation/util/QuotedText.h"
+#include "foundation/util/TextFile.h"
 
 namespace {
 
@@ -16,14 +17,52 @@ using nlohmann::json;
 constexpr double kWorldLimit = 500.0;
 
 json ReadJson(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw ConfigError(file.string(), "", "cannot be opened");
+    std::string text;
+    try {
+        text = Tarn::Shared::ReadTextFile(file);
+    } catch (const Tarn::Shared::TextFileError& e) {
+        throw ConfigError(file.string(), "", e.what());
     }
     try {
-        return json::parse(in);
-    } catch (const json::parse_error& e) {
+        return json::parse(text);
+    } catch (const json::exception& e) {
+        // Syntax errors, and numbers too large for a double (1e400).
         throw ConfigError(file.string(), "", std::string("is not valid JSON: ") + e.what());
+    }
+}
+
+// A level's template names its layout file, levels/<Template>.json; it may
+// name a file in a subfolder but never one outside the content folder.
+std::string ReadTemplateName(const JsonFields& f) {
+    auto name = f.String("Template");
+    for (char c : name) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f)
+            f.Fail("Template", Tarn::Shared::Quoted(name) + " must not hold control characters");
+    }
+    std::filesystem::path path(name);
+    bool leaves = path.is_absolute();
+    for (const auto& part : path)
+        leaves = leaves || part == "..";
+    if (leaves) {
+        f.Fail("Template", Tarn::Shared::Quoted(name) +
+                               " must name a file inside the levels folder (no absolute path, "
+                               "no '..')");
+    }
+    return name;
+}
+
+// Refuses a level with more objects than LevelLayout::MaxObjects before any
+// of them is read.
+void CheckObjectCount(const JsonFields& f) {
+    std::size_t count = 0;
+    for (const char* key : {"Markings", "Walls", "Curbs", "ParkedCars", "TrafficCars", "Props"}) {
+        if (f.Has(key))
+            count += f.Array(key).size();
+    }
+    if (count > LevelLayout::MaxObjects) {
+        f.Fail("", "holds " + std::to_string(count) + " objects, more than the " +
+                       std::to_string(LevelLayout::MaxObjects) + " a level may have");
     }
 }
 
@@ -108,7 +147,7 @@ GameConfig GameContent::LoadConfig(const std::filesystem::path& file) {
     });
     config.Levels = ReadList<LevelConfig>(f, "Levels", [](const JsonFields& l) {
         return LevelConfig{
-            l.String("Template"),
+            ReadTemplateName(l),
             l.Int("SceneIndex", GameConfig::FirstGameScene, GameConfig::LastGameScene),
             l.Int("OrderInScene", 1, 1000)};
     });
@@ -122,8 +161,8 @@ GameConfig GameContent::LoadConfig(const std::filesystem::path& file) {
         auto [at, fresh] = templates.emplace(config.Cars[i].CarTemplate, i);
         if (!fresh) {
             f.Fail("Cars[" + std::to_string(i) + "].CarTemplate",
-                   "'" + config.Cars[i].CarTemplate + "' is already the template of car " +
-                       std::to_string(at->second));
+                   Tarn::Shared::Quoted(config.Cars[i].CarTemplate) +
+                       " is already the template of car " + std::to_string(at->second));
         }
     }
     if (config.Levels.size() < static_cast<std::size_t>(GameConfig::MinimumLevelCount)) {
@@ -153,6 +192,7 @@ GameConfig GameContent::LoadConfig(const std::filesystem::path& file) {
 LevelLayout GameContent::LoadLayout(const std::filesystem::path& file) {
     json root = ReadJson(file);
     JsonFields f(root, file.string(), "");
+    CheckObjectCount(f);
     LevelLayout layout;
     layout.Name = f.String("Name");
     layout.GroundSize = f.Pair("GroundSize", kWorldLimit);

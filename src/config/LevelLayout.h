@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ struct RoutePoint {
 };
 
 struct LevelLayout {
+    // The most objects (markings, walls, curbs, parked and traffic cars,
+    // props together) a level may hold; loading refuses a larger one, which
+    // could not be drawn at a playable frame rate.
+    static constexpr std::size_t MaxObjects = 5000;
+
     std::string Name;
     Engine::Vector2 GroundSize{60, 60};  // x by z, centred on the origin
     Engine::Color GroundColor = Engine::Color::Hex(0x3b3f45);

@@ -3,32 +3,68 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+
+#include "foundation/util/QuotedText.h"
 
 namespace {
 
-long long ParseWhole(const std::string& option, const std::string& text, long long min,
-                     long long max) {
-    long long value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < min || value > max) {
-        throw std::invalid_argument(option + " takes a whole number from " + std::to_string(min) +
-                                    " to " + std::to_string(max) + ", not '" + text + "'");
-    }
-    return value;
+using Tarn::Shared::QuotedIfNeeded;
+
+// "--level abc: not a number": the option, the value as given, the fault.
+[[noreturn]] void Refuse(const std::string& option, const std::string& text,
+                         const std::string& problem) {
+    throw std::invalid_argument(option + " " + QuotedIfNeeded(text) + ": " + problem);
 }
 
-double ParseSeconds(const std::string& option, const std::string& text) {
-    std::size_t used = 0;
-    double value = -1;
-    try {
-        value = std::stod(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || !std::isfinite(value) || value < 0) {
-        throw std::invalid_argument(option + " takes a number of seconds, not '" + text + "'");
-    }
+bool IsNumber(const std::string& text) {
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error != std::errc::invalid_argument && end == text.data() + text.size();
+}
+
+// A value given as part of a larger one (the width of --size 800x600) is
+// reported with the whole value and the part named: "--size 80x600: the
+// width must be from 320 to 7680".
+struct Part {
+    const std::string& Whole;
+    std::string Name;  // "the width "; empty for the whole value
+};
+
+// "not a number" for the whole value, "the width is not a number" for a part.
+std::string Is(const std::string& name, const std::string& problem) {
+    return name.empty() ? problem : name + "is " + problem;
+}
+
+long long ParseWhole(const std::string& option, const std::string& text, long long min,
+                     long long max, const std::optional<Part>& part = {}) {
+    const std::string& shown = part ? part->Whole : text;
+    const std::string name = part ? part->Name : "";
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size() && value >= min && value <= max)
+        return value;
+    if (!IsNumber(text))
+        Refuse(option, shown, Is(name, "not a number"));
+    if (error != std::errc::result_out_of_range && text.find_first_of(".eE") != std::string::npos)
+        Refuse(option, shown, Is(name, "not a whole number"));
+    Refuse(option, shown,
+           name + "must be from " + std::to_string(min) + " to " + std::to_string(max));
+}
+
+double ParseSeconds(const std::string& option, const std::string& text,
+                    const std::optional<Part>& part = {}) {
+    const std::string& shown = part ? part->Whole : text;
+    const std::string name = part ? part->Name : "";
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::invalid_argument || end != text.data() + text.size())
+        Refuse(option, shown, Is(name, "not a number of seconds"));
+    if (error != std::errc() || !std::isfinite(value))
+        Refuse(option, shown, Is(name, "too large a number of seconds"));
+    if (value < 0)
+        Refuse(option, shown, name + "must be 0 seconds or more");
     return value;
 }
 
@@ -40,7 +76,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size()) {
-                throw std::invalid_argument(arg + " needs a value");
+                throw std::invalid_argument(arg + " needs a value (try --help)");
             }
             return args[++i];
         };
@@ -67,10 +103,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (arg == "--content") {
             cl.ContentDir = value();
         } else if (arg == "--time-limit") {
-            cl.TimeLimitSeconds = ParseSeconds(arg, value());
-            if (cl.TimeLimitSeconds <= 0) {
-                throw std::invalid_argument("--time-limit must be above 0 seconds");
-            }
+            const std::string& text = value();
+            cl.TimeLimitSeconds = ParseSeconds(arg, text);
+            if (cl.TimeLimitSeconds <= 0)
+                Refuse(arg, text, "must be more than 0 seconds");
         } else if (arg == "--seed") {
             cl.Seed = static_cast<unsigned long long>(
                 ParseWhole(arg, value(), 0, std::numeric_limits<long long>::max()));
@@ -83,11 +119,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (arg == "--size") {
             const std::string& size = value();
             auto x = size.find('x');
-            if (x == std::string::npos) {
-                throw std::invalid_argument("--size takes WIDTHxHEIGHT, not '" + size + "'");
-            }
-            cl.Width = static_cast<int>(ParseWhole(arg, size.substr(0, x), 320, 7680));
-            cl.Height = static_cast<int>(ParseWhole(arg, size.substr(x + 1), 240, 4320));
+            if (x == std::string::npos)
+                Refuse(arg, size, "not WIDTHxHEIGHT (for example 1280x720)");
+            cl.Width = static_cast<int>(
+                ParseWhole(arg, size.substr(0, x), 320, 7680, Part{size, "the width "}));
+            cl.Height = static_cast<int>(
+                ParseWhole(arg, size.substr(x + 1), 240, 4320, Part{size, "the height "}));
         } else if (arg == "--screenshot") {
             const std::string& spec = value();
             Screenshot shot;
@@ -95,12 +132,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             auto colon = spec.find(':');
             if (colon != std::string::npos && colon > 0 &&
                 spec.find_first_not_of("0123456789") == colon) {
-                shot.Frame = static_cast<std::uint64_t>(
-                    ParseWhole(arg, spec.substr(0, colon), 1, 1'000'000'000));
+                shot.Frame = static_cast<std::uint64_t>(ParseWhole(
+                    arg, spec.substr(0, colon), 1, 1'000'000'000, Part{spec, "the frame "}));
                 shot.File = spec.substr(colon + 1);
-                if (shot.File.empty()) {
-                    throw std::invalid_argument("--screenshot needs a file name");
-                }
+                if (shot.File.empty())
+                    Refuse(arg, spec, "needs a file name");
                 cl.Screenshots.push_back(shot);
                 continue;
             }
@@ -111,15 +147,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
                 if (when == "end") {
                     shot.AtCompletion = true;
                 } else {
-                    shot.AtSeconds = ParseSeconds(arg, when);
+                    shot.AtSeconds = ParseSeconds(arg, when, Part{spec, "the time after @ "});
                 }
             }
-            if (shot.File.empty()) {
-                throw std::invalid_argument("--screenshot needs a file name");
-            }
+            if (shot.File.empty())
+                Refuse(arg, spec, "needs a file name");
             cl.Screenshots.push_back(shot);
         } else {
-            throw std::invalid_argument("unknown option '" + arg + "' (try --help)");
+            throw std::invalid_argument("unknown option " + Tarn::Shared::Quoted(arg) +
+                                        " (try --help)");
         }
     }
     if (cl.Autopilot && !cl.Level) {

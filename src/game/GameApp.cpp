@@ -24,7 +24,10 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/settings/ISettingsStore.h"
 #include "engine/ui/InteractionSystems.h"
+#include "foundation/errors/Exceptions.h"
 #include "foundation/time/Clock.h"
+#include "foundation/util/QuotedText.h"
+#include "foundation/util/TextFile.h"
 #include "game/Autopilot.h"
 #include "game/GameScenes.h"
 #include "game/LevelRunReport.h"
@@ -42,6 +45,9 @@ int GameApp::Run() {
         content = std::make_shared<GameContent>(GameContent::Load(dir));
     } catch (const ConfigError& e) {
         std::fprintf(stderr, "curbside: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "curbside: cannot read the content: %s\n", e.what());
         return 1;
     }
     const int levelCount = static_cast<int>(content->Config.Levels.size());
@@ -95,16 +101,15 @@ int GameApp::Run() {
     PhysicsSystem::Install(runtime);
     auto& input = InputSystem::Current();
     if (!_cl.InputScript.empty()) {
-        std::ifstream in(_cl.InputScript);
-        if (!in) {
-            std::fprintf(stderr, "curbside: --input: cannot read '%s'\n", _cl.InputScript.c_str());
-            return 2;
-        }
-        std::string text{std::istreambuf_iterator<char>(in), {}};
+        const std::string shown = Tarn::Shared::QuotedIfNeeded(_cl.InputScript);
         try {
-            input.SetScript(ScriptedInput::Parse(text));
+            input.SetScript(ScriptedInput::Parse(Tarn::Shared::ReadTextFile(_cl.InputScript)));
+        } catch (const Tarn::Shared::ArgumentException& e) {
+            std::fprintf(stderr, "curbside: --input %s: %s\n", shown.c_str(),
+                         e.BareMessage().c_str());
+            return 2;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "curbside: --input %s: %s\n", _cl.InputScript.c_str(), e.what());
+            std::fprintf(stderr, "curbside: --input %s: %s\n", shown.c_str(), e.what());
             return 2;
         }
     }

@@ -92,6 +92,21 @@ TEST_F(BrokenContent, ErrorsNameTheFileAndTheField) {
          "Route[0].Gear: must be \"D\" or \"R\""},
         {"levels/level-09.json", "\"Kind\": \"Cone\"", "\"Kind\": \"Rock\"",
          "Props[0].Kind: must be Cone, Barrel"},
+        // A number no double can hold is a reading error, not a crash.
+        {"game.json", "\"Price\": 1500", "\"Price\": 1e400",
+         "game.json: is not valid JSON: [json.exception.out_of_range.406] number overflow"},
+        {"levels/level-03.json", "\"GroundSize\": [", "\"GroundSize\": [-1e999, ",
+         "level-03.json: is not valid JSON"},
+        // Layout files stay inside the content folder.
+        {"game.json", "\"Template\": \"level-01\"", "\"Template\": \"/etc/passwd\"",
+         "Levels[0].Template: '/etc/passwd' must name a file inside the levels folder"},
+        {"game.json", "\"Template\": \"level-01\"", "\"Template\": \"../game\"",
+         "Levels[0].Template: '../game' must name a file inside the levels folder"},
+        {"game.json", "\"Template\": \"level-01\"", "\"Template\": \"old/../../game\"",
+         "Levels[0].Template: 'old/../../game' must name a file inside"},
+        // A NUL would cut the name (and the file name it makes) short.
+        {"game.json", "\"Template\": \"level-01\"", "\"Template\": \"level-01\\u0000x\"",
+         "Levels[0].Template: 'level-01\\0x' must not hold control characters"},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -101,7 +116,7 @@ TEST_F(BrokenContent, ErrorsNameTheFileAndTheField) {
         text.replace(at, std::string(c.from).size(), c.to);
         Write(c.file, text);
         auto error = LoadError();
-        EXPECT_NE(error.find(c.expected), std::string::npos) << c.from << " got: " << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.to << " got: " << error;
     }
 }
 
@@ -113,7 +128,55 @@ TEST_F(BrokenContent, TooFewLevelsAndAMissingLayoutAreRefused) {
 
     SetUp();
     fs::remove(dir / "levels" / "level-30.json");
-    EXPECT_NE(LoadError().find("level-30.json: cannot be opened"), std::string::npos);
+    EXPECT_NE(LoadError().find("level-30.json: cannot be opened: No such file"), std::string::npos);
+
+    // A folder where a file should be is refused like a missing file.
+    SetUp();
+    fs::remove(dir / "levels" / "level-05.json");
+    fs::create_directory(dir / "levels" / "level-05.json");
+    EXPECT_NE(LoadError().find("level-05.json: is a folder, not a file"), std::string::npos)
+        << LoadError();
+}
+
+// A template name in a subfolder of levels/ is fine.
+TEST_F(BrokenContent, ATemplateMayNameASubfolder) {
+    fs::create_directories(dir / "levels" / "city");
+    fs::rename(dir / "levels" / "level-01.json", dir / "levels" / "city" / "level-01.json");
+    auto text = Read("game.json");
+    text.replace(text.find("\"level-01\""), 10, "\"city/./level-01\"");
+    Write("game.json", text);
+    EXPECT_EQ(LoadError(), "");
+}
+
+// A level may hold at most LevelLayout::MaxObjects objects, counted over all
+// its lists; a larger one is refused with its count.
+TEST_F(BrokenContent, ALevelWithTooManyObjectsIsRefused) {
+    auto layout = [&](std::size_t markings, std::size_t props) {
+        std::string text = R"({"Name": "Big", "GroundSize": [100, 100],
+            "Spawn": {"Position": [0, 0]}, "ParkingZone": {"Position": [0, 10], "Size": [3, 5]},
+            "Route": [{"Position": [0, 0], "Speed": 10}, {"Position": [0, 10], "Speed": 5}],
+            "Markings": [)";
+        for (std::size_t i = 0; i < markings; ++i)
+            text += std::string(i ? "," : "") + R"({"From": [0, 0], "To": [1, 1]})";
+        text += R"(], "Props": [)";
+        for (std::size_t i = 0; i < props; ++i)
+            text += std::string(i ? "," : "") + R"({"Kind": "Cone", "Position": [1, 2]})";
+        Write("levels/big.json", text + "]}");
+        try {
+            GameContent::LoadLayout(dir / "levels" / "big.json");
+        } catch (const ConfigError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    const std::size_t max = LevelLayout::MaxObjects;
+    EXPECT_EQ(layout(0, max), "");
+    EXPECT_EQ(layout(max / 2, max - max / 2), "");
+    EXPECT_NE(layout(0, max + 1)
+                  .find("big.json: holds 5001 objects, more than the 5000 a level "
+                        "may have"),
+              std::string::npos);
+    EXPECT_NE(layout(max / 2, max / 2 + 1).find("holds 5001 objects"), std::string::npos);
 }
 
 }  // namespace

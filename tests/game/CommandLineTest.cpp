@@ -45,15 +45,31 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
         std::vector<std::string> args;
         const char* message;
     };
+    // Each message reads as the player typed it: the option, the value, the fault.
     const Case cases[] = {
-        {{"--level"}, "--level needs a value"},
-        {{"--level", "0"}, "--level takes a whole number from 1 to 1000, not '0'"},
-        {{"--level", "3x"}, "not '3x'"},
+        {{"--level"}, "--level needs a value (try --help)"},
+        {{"--level", "abc"}, "--level abc: not a number"},
+        {{"--level", "3x"}, "--level 3x: not a number"},
+        {{"--level", "3.5"}, "--level 3.5: not a whole number"},
+        {{"--level", "0"}, "--level 0: must be from 1 to 1000"},
+        {{"--level", "99999999999999999999"}, "--level 99999999999999999999: must be from 1 to"},
+        {{"--level", ""}, "--level '': not a number"},
+        {{"--level", "a b\n"}, "--level 'a b\\n': not a number"},
+        {{"--seed", "-1"}, "--seed -1: must be from 0 to"},
+        {{"--frames", "0"}, "--frames 0: must be from 1 to 1000000000"},
         {{"--autopilot"}, "--autopilot needs --level N"},
-        {{"--time-limit", "-1"}, "--time-limit takes a number of seconds, not '-1'"},
-        {{"--time-limit", "0"}, "--time-limit must be above 0 seconds"},
-        {{"--size", "800"}, "--size takes WIDTHxHEIGHT"},
-        {{"--screenshot", "@3"}, "--screenshot needs a file name"},
+        {{"--time-limit", "-1"}, "--time-limit -1: must be 0 seconds or more"},
+        {{"--time-limit", "0"}, "--time-limit 0: must be more than 0 seconds"},
+        {{"--quit-after", "soon"}, "--quit-after soon: not a number of seconds"},
+        {{"--quit-after", "1e999"}, "--quit-after 1e999: too large a number of seconds"},
+        {{"--quit-after", "inf"}, "--quit-after inf: too large a number of seconds"},
+        {{"--size", "800"}, "--size 800: not WIDTHxHEIGHT (for example 1280x720)"},
+        {{"--size", "80x600"}, "--size 80x600: the width must be from 320 to 7680"},
+        {{"--size", "800xabc"}, "--size 800xabc: the height is not a number"},
+        {{"--screenshot", "@3"}, "--screenshot @3: needs a file name"},
+        {{"--screenshot", "5:"}, "--screenshot 5:: needs a file name"},
+        {{"--screenshot", "a.png@x"}, "--screenshot a.png@x: the time after @ is not a number"},
+        {{"--screenshot", "0:a.png"}, "--screenshot 0:a.png: the frame must be from 1 to"},
         {{"--fly"}, "unknown option '--fly' (try --help)"},
     };
     for (const auto& c : cases) {
@@ -61,7 +77,7 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
             CommandLine::Parse(c.args);
             ADD_FAILURE() << "accepted " << c.args[0];
         } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
     }
 }
