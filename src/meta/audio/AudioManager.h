@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+// The process-wide holder of the button click: created with the boot scene,
+// it survives scene changes, and every screen plays ButtonSound when one of
+// its buttons is pressed. A second manager removes itself.
+class AudioManager : public Engine::Component {
+public:
+    static inline Engine::Ref<AudioManager> Instance;
+
+    // The click; an audio source on this object, made in Awake when none is set.
+    Engine::AudioSource* ButtonSound = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Plays the click of the manager in use (nothing without one).
+    static void PlayButtonSound();
+};
