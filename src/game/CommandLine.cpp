@@ -191,7 +191,8 @@ std::string CommandLine::Help() {
            "  --data-dir DIR       keep the game's files in DIR instead of\n"
            "                       $XDG_DATA_HOME/Curbside\n"
            "  --content DIR        read cars and levels from DIR\n"
-           "  --seed N             seed the random numbers (repeatable runs)\n"
+           "  --seed N             seed the random numbers (repeatable runs; without it\n"
+           "                       a random seed, shown in the summary line)\n"
            "  --version            show the version and exit\n"
            "  --help               show this text and exit\n";
 }

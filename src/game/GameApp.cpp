@@ -90,7 +90,7 @@ int GameApp::Run() {
     }
 
     EngineOptions options;
-    options.RandomSeed = _cl.Seed.value_or(0);
+    options.RandomSeed = _cl.Seed;  // none: a random one, told in the summary line
     options.DataFolder = _cl.DataDir;  // empty: $XDG_DATA_HOME/Curbside
     // A headless run keeps its settings in memory unless it was given a data
     // folder, so tests and benchmarks never touch the player's progress.
@@ -213,6 +213,7 @@ int GameApp::Run() {
         _profile.MaxMicros = frameMicros.back();
     }
     auto report = LevelRunReport::Read(GameManager::CurrentLevel);
+    report.Seed = runtime.RandomSeed();
     std::puts(report.SummaryLine().c_str());
     // An autopilot run is a check that the level can be finished.
     return finish(_cl.Autopilot && !report.Complete ? 1 : 0);

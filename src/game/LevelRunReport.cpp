@@ -28,7 +28,7 @@ LevelRunReport LevelRunReport::Read(int levelIndex) {
 std::string LevelRunReport::SummaryLine() const {
     return fmt::format(
         "level {}: {} in {:.1f} s, crashes {}, top speed {} km/h, average speed {} km/h, "
-        "distance {:.0f}, reverse changes {}",
+        "distance {:.0f}, reverse changes {}, seed {}",
         LevelNumber, Complete ? "complete" : "not complete", Seconds, Crashes, TopSpeedKmh,
-        AverageSpeedKmh, Distance, ReverseChanges);
+        AverageSpeedKmh, Distance, ReverseChanges, Seed);
 }

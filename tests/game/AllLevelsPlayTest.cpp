@@ -51,6 +51,31 @@ TEST_P(AllLevels, TheAutopilotParksWithinTwoMinutes) {
 INSTANTIATE_TEST_SUITE_P(Content, AllLevels, ::testing::Range(1, 31),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
+// The summary line of a run (the last line of its output that names a level).
+std::string SummaryOf(const RunResult& run) {
+    std::smatch m;
+    std::regex summary(R"(level \d+: [^\n]*, seed \d+)");
+    return std::regex_search(run.Output, m, summary) ? m.str() : std::string();
+}
+
+// Level 12 draws its car, so the seed shows in the run. Seed 0 is a seed
+// like any other; without one the run draws a seed, names it in the summary
+// line, and that seed repeats the run.
+TEST(GameProgram, EverySeedRepeatsTheRunAndADrawnSeedIsShown) {
+    const std::string level = "--headless --autopilot --time-limit 120 --level 12";
+    RunResult zero = RunGame(level + " --seed 0");
+    std::string line = SummaryOf(zero);
+    ASSERT_FALSE(line.empty()) << zero.Output;
+    EXPECT_NE(line.find(", seed 0"), std::string::npos) << line;
+    EXPECT_EQ(SummaryOf(RunGame(level + " --seed 0")), line);
+
+    RunResult drawn = RunGame(level);
+    std::smatch m;
+    std::string drawnLine = SummaryOf(drawn);
+    ASSERT_TRUE(std::regex_search(drawnLine, m, std::regex(R"(seed (\d+)$)"))) << drawn.Output;
+    EXPECT_EQ(SummaryOf(RunGame(level + " --seed " + m[1].str())), drawnLine);
+}
+
 TEST(GameProgram, ARecordingThatCannotBeWrittenFailsTheRun) {
     auto run = RunGame("--headless --level 1 --frames 5 --record /nonexistent-folder/input.txt");
     EXPECT_EQ(run.ExitCode, 1) << run.Output;

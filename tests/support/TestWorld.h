@@ -69,7 +69,7 @@ public:
                            std::to_string(counter.fetch_add(1)));
             engine.DataFolder = _tempFolder;
         }
-        if (engine.RandomSeed == 0)
+        if (!engine.RandomSeed)
             engine.RandomSeed = options.Seed;
         if (!engine.OpenUrl)
             engine.OpenUrl = [this](const std::string& url) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/Application.h"
@@ -22,8 +23,10 @@ struct EngineOptions {
     bool CreateDataFolder = true;
     // Running inside the development editor.
     bool IsEditor = false;
-    // Seed of the shared random stream; 0 seeds from the clock.
-    std::uint64_t RandomSeed = 0;
+    // Seed of the shared random stream; every value, 0 included, gives the
+    // same numbers each run. Empty: a random seed (Runtime::RandomSeed tells
+    // which, so the run can be repeated).
+    std::optional<std::uint64_t> RandomSeed;
     float FixedDeltaTime = 0.02f;
     float MaximumDeltaTime = 1.0f / 3.0f;
     // Key of the one-way hash that turns the machine id into the device id.

@@ -6,6 +6,7 @@
 #include <exception>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -17,7 +18,6 @@
 #include "foundation/errors/Exceptions.h"
 #include "foundation/logging/PlatformLog.h"
 #include "foundation/tasks/MainLoopScheduler.h"
-#include "foundation/time/Clock.h"
 
 namespace Engine {
 
@@ -123,11 +123,16 @@ Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions option
 
     _time.FixedDeltaTime = _options.FixedDeltaTime;
     _time.MaximumDeltaTime = _options.MaximumDeltaTime;
-    std::uint64_t seed = _options.RandomSeed;
-    if (seed == 0)
-        seed = static_cast<std::uint64_t>(Tarn::Shared::Clock::UtcNow().Ticks.count()) ^
-               0x9e3779b97f4a7c15ull;
-    _random.Seed(seed);
+    // Without a seed, one from the system's entropy source (not the clock: a
+    // run on a manual clock would draw the same one every time). 32 bits keep
+    // it short to type back in.
+    if (_options.RandomSeed) {
+        _randomSeed = *_options.RandomSeed;
+    } else {
+        std::random_device entropy;
+        _randomSeed = entropy();
+    }
+    _random.Seed(_randomSeed);
 
     _dataPath = ResolveDataPath(_options);
     if (_options.CreateDataFolder) {

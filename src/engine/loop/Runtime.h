@@ -133,6 +133,9 @@ public:
     TimeState& GetTime() { return _time; }
     const TimeState& GetTime() const { return _time; }
     RandomStream& GetRandom() { return _random; }
+    // The seed the shared random stream started from (the given one, or the
+    // one drawn when none was given).
+    std::uint64_t RandomSeed() const { return _randomSeed; }
     ISettingsStore& Settings() const { return *_settings; }
     const std::shared_ptr<ISettingsStore>& SettingsPtr() const { return _settings; }
     Tarn::Shared::MainLoopScheduler& Scheduler() const { return *_scheduler; }
@@ -247,6 +250,7 @@ private:
     TemplateRegistry _templates;
     TimeState _time;
     RandomStream _random;
+    std::uint64_t _randomSeed = 0;
     DeviceInfo _device;
     std::filesystem::path _dataPath;
     std::shared_ptr<ISettingsStore> _settings;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -7,6 +9,8 @@
 #include "engine/app/Event.h"
 #include "engine/app/Random.h"
 #include "engine/app/RandomStream.h"
+#include "engine/loop/HeadlessBackend.h"
+#include "engine/loop/Runtime.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -68,6 +72,37 @@ TEST(Random, EngineStreamIsSeededFromTheOptions) {
     }
     EXPECT_EQ(first, second);
     EXPECT_THROW(Random::Value(), Tarn::Shared::InvalidOperationException);
+}
+
+// Every given seed repeats its numbers, 0 included; without one the engine
+// draws a seed and tells it, and that seed repeats the run.
+TEST(Random, EverySeedRepeatsAndADrawnSeedIsReported) {
+    auto numbers = [](std::optional<std::uint64_t> seed, std::uint64_t* used = nullptr) {
+        EngineOptions options;
+        options.CreateDataFolder = false;
+        options.InstallLogSink = false;
+        options.RandomSeed = seed;
+        Runtime runtime(std::make_unique<HeadlessBackend>(), options);
+        if (used)
+            *used = runtime.RandomSeed();
+        std::vector<int> out;
+        for (int i = 0; i < 8; ++i)
+            out.push_back(Random::Range(0, 1000000));
+        return out;
+    };
+    for (std::uint64_t seed : {0ull, 1ull, 7ull}) {
+        std::uint64_t used = 99;
+        EXPECT_EQ(numbers(seed, &used), numbers(seed)) << seed;
+        EXPECT_EQ(used, seed);
+    }
+    EXPECT_NE(numbers(0), numbers(1));
+
+    std::uint64_t drawnA = 0, drawnB = 0;
+    std::vector<int> a = numbers(std::nullopt, &drawnA);
+    std::vector<int> b = numbers(std::nullopt, &drawnB);
+    EXPECT_NE(drawnA, drawnB);  // 1 in 2^32 to fail by chance
+    EXPECT_EQ(numbers(drawnA), a);
+    EXPECT_EQ(numbers(drawnB), b);
 }
 
 TEST(Event, ListenersAddedAndRemovedWhileRaising) {
