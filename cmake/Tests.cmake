@@ -39,7 +39,9 @@ endforeach()
 curbside_layer_tests(engine tests/engine EXCLUDE tests/engine/render tests/engine/backend)
 curbside_layer_tests(engine_gl "tests/engine/render;tests/engine/backend" LIBRARY curbside_engine)
 curbside_layer_tests(meta tests/meta EXCLUDE tests/meta/review)
-curbside_layer_tests(review tests/meta/review)
+curbside_layer_tests(review tests/meta/review EXCLUDE tests/meta/review/render)
+# The review prompt's pictures draw through OpenGL: no leak check there (see engine_gl).
+curbside_layer_tests(review_gl tests/meta/review/render LIBRARY curbside_review)
 
 # The layer rule: a lower layer never includes a higher one.
 add_test(NAME layering COMMAND ${CMAKE_SOURCE_DIR}/tools/check-layers ${CMAKE_SOURCE_DIR})

@@ -78,7 +78,7 @@ ReviewPopup& BuildReviewPopup(Engine::GameObject& object) {
                "Tell us how the parking is going.", Names::LikeYes, "Yes!", Names::LikeNo,
                "Not really");
     BuildFrame(card, popup.LeaveReviewContentFrame, Names::LeaveReviewFrame, "Glad you like it!",
-               "Would you rate Curbside on its store page? It helps a lot.", Names::RateYes,
+               "Would you rate Curbside on its store page?", Names::RateYes,
                "Rate it", Names::RateNo, "No thanks");
     BuildFrame(card, popup.LeaveFeedbackContentFrame, Names::LeaveFeedbackFrame,
                "What should we fix?", "A few words help us make Curbside better.",
