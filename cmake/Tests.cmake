@@ -34,10 +34,11 @@ endforeach()
 # The engine's window and renderer tests run in their own executable: the
 # OpenGL driver (Mesa, loaded and unloaded at run time) leaves allocations
 # behind at exit that are not ours, so that executable turns leak checking
-# off (tests/engine/render/LeakCheckOff.cpp) while the address and
+# off (src/LeakCheckOff.cpp, shared with the game) while the address and
 # undefined-behaviour checks stay on.
 curbside_layer_tests(engine tests/engine EXCLUDE tests/engine/render tests/engine/backend)
 curbside_layer_tests(engine_gl "tests/engine/render;tests/engine/backend" LIBRARY curbside_engine)
+target_sources(engine_gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/LeakCheckOff.cpp)
 curbside_layer_tests(meta tests/meta EXCLUDE tests/meta/review)
 curbside_layer_tests(review tests/meta/review EXCLUDE tests/meta/review/render)
 # The review prompt's pictures draw through OpenGL: no leak check there (see engine_gl).

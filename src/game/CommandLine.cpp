@@ -128,6 +128,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         } else if (arg == "--screenshot") {
             const std::string& spec = value();
             Screenshot shot;
+            shot.Spec = spec;
             // FRAME:FILE takes the picture at a frame of the run.
             auto colon = spec.find(':');
             if (colon != std::string::npos && colon > 0 &&

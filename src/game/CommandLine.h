@@ -12,6 +12,7 @@ struct CommandLine {
         double AtSeconds = 0;       // seconds of play since the level started
         bool AtCompletion = false;  // when the level is complete instead
         std::uint64_t Frame = 0;    // at this frame of the run instead (1 is the first)
+        std::string Spec;           // as given on the command line, for messages
     };
 
     bool ShowHelp = false;

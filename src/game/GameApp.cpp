@@ -31,6 +31,7 @@
 #include "game/Autopilot.h"
 #include "game/GameScenes.h"
 #include "game/LevelRunReport.h"
+#include "game/QuitSignals.h"
 #include "game/ScreenshotPlan.h"
 #include "host/KorinManager.h"
 #include "level/GameManager.h"
@@ -38,6 +39,9 @@
 using namespace Engine;
 
 int GameApp::Run() {
+    // SIGINT and SIGTERM quit the run as the player would; installed before
+    // the window so that video does not take them over.
+    QuitSignals quitSignals;
     std::shared_ptr<const GameContent> content;
     try {
         auto dir = _cl.ContentDir.empty() ? GameContent::DefaultContentDir()
@@ -84,6 +88,10 @@ int GameApp::Run() {
             window = &sdl->Window();
             backend = std::move(sdl);
         }
+    } catch (const NoDisplayError& e) {
+        std::fprintf(stderr, "curbside: %s; use --headless or --offscreen to run without one\n",
+                     e.what());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "curbside: cannot open a window: %s\n", e.what());
         return 1;
@@ -170,17 +178,37 @@ int GameApp::Run() {
                 Time::UnscaledTimeSinceStart() >= _cl.QuitAfterSeconds) ||
                (_cl.Frames > 0 && Time::FrameCount() >= _cl.Frames);
     };
+    auto* plan = tools.GetComponent<ScreenshotPlan>();
+    // The exit status: a run a signal ended says so; a picture asked for but
+    // not written fails the run, one line for each.
+    auto outcome = [&](int code) {
+        if (int signal = QuitSignals::Received())
+            code = QuitSignals::ExitCode(signal);
+        if (plan) {
+            auto problems = plan->Problems();
+            for (const auto& problem : problems)
+                std::fprintf(stderr, "curbside: %s\n", problem.c_str());
+            if (!problems.empty() && code == 0)
+                code = 1;
+        }
+        return finish(code);
+    };
     if (!_cl.Headless) {
         while (!runtime.HasQuit()) {
             runtime.Frame();
-            if (timeUp())
+            if (timeUp() || QuitSignals::Received())
                 runtime.RequestQuit();
         }
-        return finish(0);
+        return outcome(0);
     }
-    // Headless: run until the level is complete (and the pictures are taken)
-    // or the time limit has passed.
-    auto* plan = tools.GetComponent<ScreenshotPlan>();
+    // Headless: run until the level is complete and the pictures are taken,
+    // or until a limit (--time-limit, --frames, --quit-after) has passed: the
+    // limits end the run even while pictures are still due. Until a level
+    // has started, the time limit counts from the start of the run.
+    auto played = [] {
+        return GameManager::MainPlayer ? LevelRunReport::LevelSeconds()
+                                       : Time::UnscaledTimeSinceStart();
+    };
     std::vector<double> frameMicros;
     auto runStart = std::chrono::steady_clock::now();
     while (!runtime.HasQuit()) {
@@ -189,11 +217,13 @@ int GameApp::Run() {
         frameMicros.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - frameStart)
                 .count());
+        if (QuitSignals::Received() && !runtime.IsQuitRequested())
+            runtime.RequestQuit();
         bool picturesDone = !plan || plan->Done();
         if (GameManager::IsLevelComplete && picturesDone) {
             break;
         }
-        if ((LevelRunReport::LevelSeconds() > _cl.TimeLimitSeconds || timeUp()) && picturesDone) {
+        if (played() > _cl.TimeLimitSeconds || timeUp()) {
             break;
         }
     }
@@ -216,5 +246,5 @@ int GameApp::Run() {
     report.Seed = runtime.RandomSeed();
     std::puts(report.SummaryLine().c_str());
     // An autopilot run is a check that the level can be finished.
-    return finish(_cl.Autopilot && !report.Complete ? 1 : 0);
+    return outcome(_cl.Autopilot && !report.Complete ? 1 : 0);
 }

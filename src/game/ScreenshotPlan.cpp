@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/loop/Time.h"
 #include "engine/render/RenderSystem.h"
+#include "foundation/util/QuotedText.h"
 #include "level/GameManager.h"
 
 void ScreenshotPlan::Awake() {
@@ -50,4 +53,45 @@ bool ScreenshotPlan::Done() const {
     bool wantsCompletion =
         std::any_of(_shots.begin(), _shots.end(), [](const auto& s) { return s.AtCompletion; });
     return _next >= _shots.size() && (!wantsCompletion || _completionTaken);
+}
+
+bool ScreenshotPlan::Taken(const CommandLine::Screenshot& shot) const {
+    if (shot.Frame > 0) {
+        auto* render = Engine::RenderSystem::TryCurrent();
+        return render && !render->IsScreenshotPending(shot.File);
+    }
+    if (shot.AtCompletion)
+        return _completionTaken;
+    for (std::size_t i = 0; i < _next; ++i) {
+        if (_shots[i].File == shot.File && !_shots[i].AtCompletion)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> ScreenshotPlan::Problems() const {
+    std::vector<std::string> problems;
+    auto* render = Engine::RenderSystem::TryCurrent();
+    for (const auto& shot : _asked) {
+        const std::string what = "--screenshot " + Tarn::Shared::QuotedIfNeeded(shot.Spec) + ": ";
+        if (!render) {
+            problems.push_back(what + "not taken: nothing is drawn in this run");
+        } else if (!Taken(shot)) {
+            std::string why;
+            if (shot.Frame > 0) {
+                why = fmt::format("the run ended at frame {}", Engine::Time::FrameCount());
+            } else if (!_sawCar) {
+                why = "the run ended before the level started";
+            } else if (shot.AtCompletion) {
+                why = "the level was not completed";
+            } else {
+                why = fmt::format("the run ended {:.1f} s into the level", _levelTime);
+            }
+            problems.push_back(what + "not taken: " + why);
+        } else if (std::count(render->FailedScreenshots().begin(),
+                              render->FailedScreenshots().end(), shot.File) > 0) {
+            problems.push_back(what + "could not be written");
+        }
+    }
+    return problems;
 }

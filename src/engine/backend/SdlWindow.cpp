@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,36 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& what) {
     throw Tarn::Shared::Exception(what + ": " + SDL_GetError());
+}
+
+// "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"; empty when neither is set.
+std::string DisplaysSet() {
+    std::string set;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            set += (set.empty() ? "" : ", ") + std::string(name) + "=" + value;
+    }
+    return set;
+}
+
+// SDL falls back to a driver that shows nothing when it can reach no
+// display, unless one was chosen on purpose (SDL_VIDEODRIVER or the hint).
+void CheckDisplay(bool videoStarted) {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr)
+        return;
+    const char* driver = videoStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
+        std::strcmp(driver, "dummy") != 0)
+        return;
+    const std::string displays = DisplaysSet();
+    std::string reason = displays.empty() ? "DISPLAY and WAYLAND_DISPLAY are not set"
+                                          : "none could be reached with " + displays;
+    if (!videoStarted)
+        reason += std::string("; ") + SDL_GetError();
+    else
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw NoDisplayError("no display to open a window on (" + reason + ")");
 }
 
 }  // namespace
@@ -34,7 +65,10 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options) {
                 current + "'");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    const bool videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!_options.Offscreen)
+        CheckDisplay(videoStarted);
+    if (!videoStarted)
         Fail("Could not start SDL video");
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

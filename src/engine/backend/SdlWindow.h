@@ -3,10 +3,19 @@
 #include <cstdint>
 
 #include "engine/backend/WindowOptions.h"
+#include "foundation/errors/Exceptions.h"
 
 struct SDL_Window;
 
 namespace Engine {
+
+// A window was asked for, but there is no display to show it on: no X or
+// Wayland display is set, and video either does not start or runs on a
+// driver that shows nothing.
+class NoDisplayError : public Tarn::Shared::Exception {
+public:
+    using Exception::Exception;
+};
 
 // A window with an OpenGL 3.3 core context made current on the calling thread,
 // or, offscreen, the same context on an EGL pbuffer (SDL's offscreen video
@@ -14,7 +23,8 @@ namespace Engine {
 class SdlWindow {
 public:
     // Throws Tarn::Shared::Exception with SDL's reason when there is no video
-    // driver, window or GL context to be had.
+    // driver, window or GL context to be had; NoDisplayError when a visible
+    // window has no display to go on.
     explicit SdlWindow(const WindowOptions& options);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;

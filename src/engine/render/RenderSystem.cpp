@@ -60,6 +60,11 @@ void RenderSystem::TakeScreenshot(std::string path) {
     _screenshots.push_back({0, std::move(path)});
 }
 
+bool RenderSystem::IsScreenshotPending(const std::string& path) const {
+    return std::any_of(_screenshots.begin(), _screenshots.end(),
+                       [&](const Pending& p) { return p.Path == path; });
+}
+
 void RenderSystem::BeforeFrame() {
     if (auto* ui = UI::UiSystem::TryCurrent())
         ui->SetScreenSize({static_cast<float>(Width()), static_cast<float>(Height())});
@@ -123,7 +128,7 @@ void RenderSystem::Render() {
             Tarn::Shared::PlatformLog::Info("Screenshot of frame " + std::to_string(frame) +
                                             " written to '" + it->Path + "'");
         } catch (const std::exception& e) {
-            ++_failed;
+            _failedPaths.push_back(it->Path);
             Tarn::Shared::PlatformLog::Error(e.what());
         }
         it = _screenshots.erase(it);

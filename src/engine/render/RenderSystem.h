@@ -66,9 +66,13 @@ public:
     // Writes a PNG of the frame being run (or the next one, between frames).
     void TakeScreenshot(std::string path);
     bool HasPendingScreenshots() const { return !_screenshots.empty(); }
+    // Whether a screenshot to `path` is still waiting for its frame.
+    bool IsScreenshotPending(const std::string& path) const;
     // Screenshots written / that failed (an error line names the file).
     int ScreenshotsWritten() const { return _written; }
-    int ScreenshotsFailed() const { return _failed; }
+    int ScreenshotsFailed() const { return static_cast<int>(_failedPaths.size()); }
+    // The files of the screenshots that could not be written, in order.
+    const std::vector<std::string>& FailedScreenshots() const { return _failedPaths; }
 
     // Reads back what the last drawn frame shows.
     Image Capture() const;
@@ -101,7 +105,8 @@ private:
     DrawList _static;
     DrawList _frameItems;
     std::vector<Pending> _screenshots;
-    int _written = 0, _failed = 0;
+    int _written = 0;
+    std::vector<std::string> _failedPaths;
     std::uint64_t _framesDrawn = 0;
     RenderStats _stats;
     RenderTimings _timings;
