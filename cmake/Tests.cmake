@@ -43,6 +43,7 @@ curbside_layer_tests(meta tests/meta EXCLUDE tests/meta/review)
 curbside_layer_tests(review tests/meta/review EXCLUDE tests/meta/review/render)
 # The review prompt's pictures draw through OpenGL: no leak check there (see engine_gl).
 curbside_layer_tests(review_gl tests/meta/review/render LIBRARY curbside_review)
+target_sources(review_gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/LeakCheckOff.cpp)
 
 # The layer rule: a lower layer never includes a higher one.
 add_test(NAME layering COMMAND ${CMAKE_SOURCE_DIR}/tools/check-layers ${CMAKE_SOURCE_DIR})
