@@ -24,7 +24,7 @@ namespace MenuTests {
 using namespace Engine;
 using namespace Engine::UI;
 
-// Three cars priced 0, 500 and 900, with a model template each.
+// Three cars priced 0, 500 and 900, with a model template each, and 30 levels.
 inline std::shared_ptr<const GameConfig> ThreeCars() {
     auto config = std::make_shared<GameConfig>();
     const int prices[] = {0, 500, 900};
@@ -40,6 +40,13 @@ inline std::shared_ptr<const GameConfig> ThreeCars() {
         car.Weight = 0;
         car.CarTemplate = std::string("ShopCar") + std::to_string(i);
         config->Cars.push_back(car);
+    }
+    // 30 levels over the game scenes 3 to 5.
+    for (int i = 0; i < 30; ++i) {
+        LevelConfig level;
+        level.SceneIndex = 3 + i % 3;
+        level.OrderInScene = 1 + i / 3;
+        config->Levels.push_back(level);
     }
     return config;
 }
@@ -73,12 +80,20 @@ struct MenuWorld {
     }
 
     void Build(Scene& s) {
-        GameObject& hostObject = s.CreateGameObject("Host");
-        auto& host = hostObject.AddComponent<KorinManager>();
-        host.AnalyticsAggregationService = Analytics;
-        host.AccountInfo.IsNewAccount = _setup.NewAccount;
-        s.CreateGameObject("Energy").AddComponent<EnergyManager>();
-        s.CreateGameObject("Audio").AddComponent<AudioManager>();
+        // What the boot scene keeps for the whole run, made once.
+        if (!KorinManager::Instance) {
+            GameObject& hostObject = s.CreateGameObject("Host");
+            auto& host = hostObject.AddComponent<KorinManager>();
+            host.AnalyticsAggregationService = Analytics;
+            host.AccountInfo.IsNewAccount = _setup.NewAccount;
+            DontDestroyOnLoad(hostObject);
+            GameObject& energy = s.CreateGameObject("Energy");
+            energy.AddComponent<EnergyManager>();
+            DontDestroyOnLoad(energy);
+            GameObject& audio = s.CreateGameObject("Audio");
+            audio.AddComponent<AudioManager>();
+            DontDestroyOnLoad(audio);
+        }
 
         GameObject& screen = s.CreateGameObject("MenuScreen");
         Canvas& root = screen.AddComponent<CanvasComponent>().Root();
