@@ -24,6 +24,36 @@ InputSystem& InputSystem::Current() {
         "No input system: install it with InputSystem::Install on the running engine");
 }
 
+void InputSystem::StartRecording() {
+    _recording.emplace();
+    // Marks set before the recording started have no line in it: its times
+    // count from the start of the run until its own first mark.
+    _recordOrigin = 0;
+}
+
+void InputSystem::Mark() {
+    ++_marks;
+    const std::uint64_t frame = Time::FrameCount();
+    const double seconds = Time::UnscaledTimeSinceStart();
+    if (_script)
+        _script->MarkReached(frame, seconds);
+    if (_recording) {
+        _recording->AddMark();
+        _recordOrigin = seconds;
+    }
+}
+
+void InputSystem::RecordDrive(std::uint64_t step, const DriveControls& controls) {
+    if (_recording && _recording->Marks() > 0)
+        _recording->DriveAtStep(step, controls);
+}
+
+std::optional<DriveControls> InputSystem::ScriptedDrive(std::uint64_t step) const {
+    if (!_script || _marks == 0)
+        return std::nullopt;
+    return _script->DriveAt(_marks, step);
+}
+
 std::optional<ScriptedInput> InputSystem::StopRecording() {
     auto out = std::move(_recording);
     _recording.reset();
@@ -44,8 +74,8 @@ void InputSystem::BeforeFrame() {
         _input.Feed(e);
     if (_script)
         _script->Pump(_input, Time::FrameCount(), Time::UnscaledTimeSinceStart());
-    if (_recording)
-        _recording->Record(Time::FrameCount(), _input.FrameEvents());
+    if (_recording && !_input.FrameEvents().empty())
+        _recording->Record(Time::UnscaledTimeSinceStart() - _recordOrigin, _input.FrameEvents());
 }
 
 void InputSystem::OnFocusChanged(bool hasFocus) {

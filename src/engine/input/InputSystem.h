@@ -18,7 +18,7 @@ class Runtime;
 // events of the scripted source, so game code sees one consistent state for
 // the whole frame. Scripted entries are due by the number of frames run
 // (Time::FrameCount() at the start of the frame: 0 in the first frame) or by
-// unscaled seconds since the engine started.
+// unscaled seconds since the engine started, or since a mark (Mark()).
 class InputSystem final : public IEngineSystem {
 public:
     // Runs before the UI system, which dispatches this frame's pointer events.
@@ -40,9 +40,23 @@ public:
     void SetScript(ScriptedInput script) { _script = std::move(script); }
     void ClearScript() { _script.reset(); }
     const ScriptedInput* Script() const { return _script ? &*_script : nullptr; }
-    // Records every applied event as a replayable script (see ScriptedInput).
-    void StartRecording() { _recording.emplace(); }
+    // Records every applied event, by unscaled time, as a replayable script
+    // (see ScriptedInput).
+    void StartRecording();
     std::optional<ScriptedInput> StopRecording();
+    bool Recording() const { return _recording.has_value(); }
+
+    // The game's mark where a drive begins (the player's car is released):
+    // the script's entries after its next mark line count from here, and a
+    // recording writes a mark line; what it records next counts from here.
+    void Mark();
+    // Marks set in this run.
+    std::size_t Marks() const { return _marks; }
+    // Records the car's controls at `step` fixed steps after the latest mark.
+    void RecordDrive(std::uint64_t step, const DriveControls& controls);
+    // The script's drive at `step` fixed steps after the latest mark, if it
+    // has one for that mark.
+    std::optional<DriveControls> ScriptedDrive(std::uint64_t step) const;
 
     const Input& State() const { return _input; }
     // Direct access for tests that set state without frames.
@@ -56,6 +70,9 @@ private:
     std::vector<InputEvent> _queued;
     std::optional<ScriptedInput> _script;
     std::optional<ScriptedInput> _recording;
+    // Unscaled seconds at the latest mark (what recorded times count from).
+    double _recordOrigin = 0;
+    std::size_t _marks = 0;
     bool _releaseAll = false;
 };
 

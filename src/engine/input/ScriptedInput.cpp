@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <system_error>
 
 #include "foundation/errors/Exceptions.h"
 
@@ -57,25 +58,68 @@ int ParsePointerId(std::string_view word, std::size_t lineNo) {
     return v;
 }
 
-std::string FormatNumber(double v) {
-    std::ostringstream out;
-    out.precision(9);
-    out << v;
-    return out.str();
+// The shortest text that reads back as the same value, so a replay sees the
+// very times and values that were recorded.
+template <class T>
+std::string FormatNumber(T v) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+// A drive value, read as a float directly so it is the very value recorded.
+float ParseControl(std::string_view word, std::size_t lineNo, const char* what, float lo) {
+    ParseNumber(word, lineNo, what);  // refuses what is not a finite number
+    std::string copy(word);
+    float v = std::strtof(copy.c_str(), nullptr);
+    if (!(v >= lo && v <= 1))
+        Fail(lineNo, std::string("the ") + what + " must be from " + (lo < 0 ? "-1" : "0") +
+                         " to 1, got '" + copy + "'");
+    return v;
 }
 
 }  // namespace
 
 ScriptedInput& ScriptedInput::AtFrame(std::uint64_t frame, InputEvent event) {
-    _entries.push_back({true, frame, 0, std::move(event)});
+    _entries.push_back({true, frame, 0, std::move(event), _marks});
     _fed.push_back(false);
     return *this;
 }
 
 ScriptedInput& ScriptedInput::AtTime(double seconds, InputEvent event) {
-    _entries.push_back({false, 0, seconds, std::move(event)});
+    _entries.push_back({false, 0, seconds, std::move(event), _marks});
     _fed.push_back(false);
     return *this;
+}
+
+ScriptedInput& ScriptedInput::AddMark() {
+    ++_marks;
+    return *this;
+}
+
+ScriptedInput& ScriptedInput::DriveAtStep(std::uint64_t step, const DriveControls& controls) {
+    if (_marks == 0)
+        throw Tarn::Shared::InvalidOperationException(
+            "A drive counts its steps from a mark: add a mark before the drive");
+    if (auto now = DriveAt(_marks, step); now && *now == controls)
+        return *this;
+    _drive.push_back({_marks, step, controls});
+    return *this;
+}
+
+void ScriptedInput::MarkReached(std::uint64_t frame, double seconds) {
+    _origins.push_back({frame, seconds});
+}
+
+std::optional<DriveControls> ScriptedInput::DriveAt(std::size_t mark, std::uint64_t step) const {
+    const DriveEntry* best = nullptr;
+    for (const auto& d : _drive) {
+        if (d.Mark == mark && d.Step <= step && (!best || d.Step >= best->Step))
+            best = &d;
+    }
+    if (!best)
+        return std::nullopt;
+    return best->Controls;
 }
 
 ScriptedInput& ScriptedInput::TapAtFrame(std::uint64_t frame, Vector2 at, int pointerId) {
@@ -94,7 +138,12 @@ std::size_t ScriptedInput::Pump(Input& input, std::uint64_t frame, double second
         if (_fed[i])
             continue;
         const Entry& e = _entries[i];
-        bool due = e.ByFrame ? e.Frame <= frame : e.Time <= seconds;
+        // An entry after a mark waits for the run to reach that mark.
+        if (e.Mark > _origins.size())
+            continue;
+        Origin origin = e.Mark == 0 ? Origin{} : _origins[e.Mark - 1];
+        bool due = e.ByFrame ? e.Frame + origin.Frame <= frame
+                             : e.Time <= seconds - origin.Seconds;
         if (!due)
             continue;
         _fed[i] = true;
@@ -114,11 +163,12 @@ bool ScriptedInput::AllFed() const {
 
 void ScriptedInput::Rewind() {
     _fed.assign(_entries.size(), false);
+    _origins.clear();
 }
 
-void ScriptedInput::Record(std::uint64_t frame, const std::vector<InputEvent>& events) {
+void ScriptedInput::Record(double seconds, const std::vector<InputEvent>& events) {
     for (const auto& e : events)
-        AtFrame(frame, e);
+        AtTime(seconds, e);
 }
 
 ScriptedInput ScriptedInput::Parse(std::string_view text) {
@@ -137,8 +187,37 @@ ScriptedInput ScriptedInput::Parse(std::string_view text) {
         auto words = SplitWords(line);
         if (words.empty() || words[0].front() == '#')
             continue;
+        if (words[0] == "mark") {
+            if (words.size() > 1 && words[1].front() != '#')
+                Fail(lineNo, "a mark line holds nothing but 'mark'");
+            script.AddMark();
+            continue;
+        }
+        if (words[0] == "step") {
+            // step N drive THROTTLE BRAKE STEER HANDBRAKE [# comment]
+            std::size_t count = words.size();
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                if (words[i].front() == '#') {
+                    count = i;
+                    break;
+                }
+            }
+            if (count != 7 || words[2] != "drive")
+                Fail(lineNo, "expected 'step N drive THROTTLE BRAKE STEER HANDBRAKE'");
+            if (script._marks == 0)
+                Fail(lineNo, "a drive counts its steps from a mark: put a 'mark' line before it");
+            std::uint64_t step = ParseFrame(words[1], lineNo);
+            DriveControls c;
+            c.Throttle = ParseControl(words[3], lineNo, "throttle", 0);
+            c.Brake = ParseControl(words[4], lineNo, "brake", 0);
+            c.Steer = ParseControl(words[5], lineNo, "steering", -1);
+            c.Handbrake = ParseControl(words[6], lineNo, "handbrake", 0);
+            script._drive.push_back({script._marks, step, c});
+            continue;
+        }
         if (words.size() < 3)
-            Fail(lineNo, "expected 'frame N <event> ...' or 'time S <event> ...'");
+            Fail(lineNo, "expected 'frame N <event> ...', 'time S <event> ...', 'mark' or "
+                         "'step N drive ...'");
 
         Entry entry;
         if (words[0] == "frame") {
@@ -150,8 +229,8 @@ ScriptedInput ScriptedInput::Parse(std::string_view text) {
             if (entry.Time < 0)
                 Fail(lineNo, "the time must not be negative");
         } else {
-            Fail(lineNo,
-                 "a line starts with 'frame' or 'time', not '" + std::string(words[0]) + "'");
+            Fail(lineNo, "a line starts with 'frame', 'time', 'mark' or 'step', not '" +
+                             std::string(words[0]) + "'");
         }
 
         std::string_view kind = words[2];
@@ -218,6 +297,7 @@ ScriptedInput ScriptedInput::Parse(std::string_view text) {
         } else {
             Fail(lineNo, "unknown event '" + std::string(kind) + "'");
         }
+        entry.Mark = script._marks;
         script._entries.push_back(std::move(entry));
         script._fed.push_back(false);
     }
@@ -273,10 +353,25 @@ std::string ScriptedInput::FormatEvent(const InputEvent& e) {
 
 std::string ScriptedInput::ToText() const {
     std::string out;
-    for (const auto& e : _entries) {
-        out.append(e.ByFrame ? "frame " : "time ");
-        out.append(e.ByFrame ? std::to_string(e.Frame) : FormatNumber(e.Time));
-        out.append(" ").append(FormatEvent(e.Event)).append("\n");
+    for (std::size_t mark = 0; mark <= _marks; ++mark) {
+        if (mark > 0)
+            out.append("mark\n");
+        for (const auto& e : _entries) {
+            if (e.Mark != mark)
+                continue;
+            out.append(e.ByFrame ? "frame " : "time ");
+            out.append(e.ByFrame ? std::to_string(e.Frame) : FormatNumber(e.Time));
+            out.append(" ").append(FormatEvent(e.Event)).append("\n");
+        }
+        for (const auto& d : _drive) {
+            if (d.Mark != mark)
+                continue;
+            out.append("step ").append(std::to_string(d.Step)).append(" drive ");
+            out.append(FormatNumber(d.Controls.Throttle)).append(" ");
+            out.append(FormatNumber(d.Controls.Brake)).append(" ");
+            out.append(FormatNumber(d.Controls.Steer)).append(" ");
+            out.append(FormatNumber(d.Controls.Handbrake)).append("\n");
+        }
     }
     return out;
 }

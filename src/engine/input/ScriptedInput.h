@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,10 +10,22 @@
 
 namespace Engine {
 
-// A timeline of input events for headless runs, replays and tests. Each entry
-// is due at a frame number or at a number of seconds of unscaled time since
-// the run began; Pump() feeds every entry that has come due, in the order the
-// entries were added, exactly once.
+// A timeline of input for headless runs, replays and tests. Each event entry
+// is due at a frame number or at a number of seconds of unscaled time;
+// Pump() feeds every entry that has come due, in the order the entries were
+// added, exactly once.
+//
+// Marks: the game sets a mark where a drive begins (the player's car is
+// released). Entries after the n-th `mark` line count their frames and
+// seconds from the n-th mark of the run, and wait for it; entries before the
+// first mark count from the start. So a drive replays the same however long
+// the screens before it took.
+//
+// Drive entries (`step`) give the player car's controls from a fixed step
+// after the latest mark on, until the next drive entry: throttle, brake and
+// handbrake 0..1, steering -1..1. The physics runs on fixed steps, so a
+// drive given by step replays identically at any frame rate. A recording
+// holds the events (by time) and the drive (by step) of every release.
 //
 // Text form, one entry a line ('#' starts a comment):
 //     frame 12 key_down Space
@@ -23,9 +36,18 @@ namespace Engine {
 //     frame 41 button_down South
 //     frame 50 text Driver 42              (the rest of the line)
 //     frame 0 gamepad_connected
+//     mark                                 (what follows counts from the next mark)
+//     step 0 drive 1 0 -0.25 0             (throttle brake steer handbrake)
+//     time 4.25 key_down Escape            (4.25 s after that mark)
 // Events: key_down, key_up, pointer_down, pointer_up, pointer_move,
 // pointer_cancel, axis, button_down, button_up, gamepad_connected,
 // gamepad_disconnected, text.
+// The player car's controls at one fixed step of a drive.
+struct DriveControls {
+    float Throttle = 0, Brake = 0, Steer = 0, Handbrake = 0;
+    bool operator==(const DriveControls&) const = default;
+};
+
 class ScriptedInput {
 public:
     struct Entry {
@@ -33,6 +55,13 @@ public:
         std::uint64_t Frame = 0;
         double Time = 0;
         InputEvent Event;
+        // The mark the frame or time counts from (0: the start of the run).
+        std::size_t Mark = 0;
+    };
+    struct DriveEntry {
+        std::size_t Mark = 1;  // a drive always follows a mark
+        std::uint64_t Step = 0;
+        DriveControls Controls;
     };
 
     ScriptedInput& AtFrame(std::uint64_t frame, InputEvent event);
@@ -42,18 +71,38 @@ public:
     // A key held from `frame` for `frames` frames (at least one).
     ScriptedInput& KeyAtFrame(std::uint64_t frame, KeyCode key, std::uint64_t frames = 1);
 
-    // Feeds every entry due at `frame` / `seconds` that has not been fed yet.
+    // Adds a `mark` line: entries added after it count from the next mark.
+    ScriptedInput& AddMark();
+    // Adds a drive entry after the latest mark line, unless the drive of that
+    // mark already holds these controls at `step`.
+    ScriptedInput& DriveAtStep(std::uint64_t step, const DriveControls& controls);
+
+    // Feeds every entry due at `frame` / `seconds` (frame count and unscaled
+    // seconds since the start of the run) that has not been fed yet.
     // Returns the number of events fed.
     std::size_t Pump(Input& input, std::uint64_t frame, double seconds);
-    // True once every entry has been fed.
+    // The run has reached its next mark at `frame` / `seconds`: the entries
+    // after the next mark line start counting from here.
+    void MarkReached(std::uint64_t frame, double seconds);
+    std::size_t MarksReached() const { return _origins.size(); }
+    // The controls the drive after `mark` gives at `step` (the latest drive
+    // entry at or before it), or none when that drive has no entry yet.
+    std::optional<DriveControls> DriveAt(std::size_t mark, std::uint64_t step) const;
+    // True once every event entry has been fed.
     bool Finished() const { return AllFed(); }
-    // Feeds nothing more and starts again from the first entry.
+    // Feeds nothing more, forgets the marks reached and starts again from the
+    // first entry.
     void Rewind();
 
     const std::vector<Entry>& Entries() const { return _entries; }
+    const std::vector<DriveEntry>& Drive() const { return _drive; }
+    // The number of mark lines.
+    std::size_t Marks() const { return _marks; }
+    bool Empty() const { return _entries.empty() && _drive.empty() && _marks == 0; }
 
-    // Appends the events of one frame as frame entries (recording a replay).
-    void Record(std::uint64_t frame, const std::vector<InputEvent>& events);
+    // Appends the events of one frame as time entries, `seconds` after the
+    // latest mark line (recording a replay).
+    void Record(double seconds, const std::vector<InputEvent>& events);
 
     // Parses the text form. Throws Tarn::Shared::ArgumentException naming the
     // line number and the fault for a line it cannot read; nothing is added
@@ -64,9 +113,17 @@ public:
     static std::string FormatEvent(const InputEvent& event);
 
 private:
+    struct Origin {
+        std::uint64_t Frame = 0;
+        double Seconds = 0;
+    };
     bool AllFed() const;
     std::vector<Entry> _entries;
     std::vector<bool> _fed;
+    std::vector<DriveEntry> _drive;
+    std::size_t _marks = 0;
+    // Where the run reached each mark (index n-1 for mark n).
+    std::vector<Origin> _origins;
 };
 
 }  // namespace Engine

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -204,6 +207,14 @@ TEST(ScriptedInputTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"frame 1", "expected 'frame N"},
         {"frame 1 dance now", "unknown event 'dance'"},
         {"frame 1 axis Wheel 1", "unknown gamepad axis"},
+        {"mark now", "line 1: a mark line holds nothing but 'mark'"},
+        {"step 3 drive 1 0 0 0", "put a 'mark' line before it"},
+        {"mark\nstep 3 drive 1 0 0", "line 2: expected 'step N drive"},
+        {"mark\nstep 3 steer 1 0 0 0", "expected 'step N drive"},
+        {"mark\nstep -3 drive 1 0 0 0", "expected a frame number"},
+        {"mark\nstep 3 drive 1.5 0 0 0", "the throttle must be from 0 to 1"},
+        {"mark\nstep 3 drive 1 0 -1.01 0", "the steering must be from -1 to 1"},
+        {"mark\nstep 3 drive 1 0 0 inf", "expected a number for handbrake"},
     };
     for (const Case& c : cases) {
         try {
@@ -246,21 +257,118 @@ TEST(InputSystemTest, LosingFocusReleasesHeldKeys) {
     EXPECT_FALSE(interaction.Input().State().GetKey(KeyCode::W));
 }
 
-TEST(InputSystemTest, RecordingReplaysTheSameEvents) {
-    TestSupport::TestWorld world;
-    TestSupport::Interaction interaction(world.Runtime());
-    interaction.Input().StartRecording();
-    interaction.Feed(InputEvent::PointerDown({3, 4}));
-    world.Frame();
-    interaction.Feed(InputEvent::PointerUp({3, 4}));
-    world.Frame();
-    auto recorded = interaction.Input().StopRecording();
-    ASSERT_TRUE(recorded);
-    auto replay = ScriptedInput::Parse(recorded->ToText());
-    ASSERT_EQ(replay.Entries().size(), 2u);
-    EXPECT_EQ(replay.Entries()[0].Frame, 0u);
-    EXPECT_EQ(replay.Entries()[1].Frame, 1u);
-    EXPECT_EQ(replay.Entries()[1].Event, InputEvent::PointerUp({3, 4}));
+// Recorded events, by time and through the text form, arrive in a replay in
+// the frames they were first applied in, at an odd frame time whose sums
+// are not round numbers.
+TEST(InputSystemTest, RecordingReplaysTheSameEventsInTheSameFrames) {
+    TestSupport::TestWorld::Options options;
+    options.FrameSeconds = 1.0 / 61.3;
+    const std::map<int, std::vector<InputEvent>> fed = {
+        {0, {InputEvent::PointerDown({3, 4})}},
+        {1, {InputEvent::PointerUp({3, 4})}},
+        {7, {InputEvent::KeyDown(KeyCode::A), InputEvent::KeyUp(KeyCode::A)}},
+        {40, {InputEvent::TextTyped("x")}},
+    };
+    auto run = [&](const std::string* script) {
+        TestSupport::TestWorld world(options);
+        TestSupport::Interaction interaction(world.Runtime());
+        if (script)
+            interaction.Script(*script);
+        else
+            interaction.Input().StartRecording();
+        std::vector<std::vector<InputEvent>> frames;
+        for (int frame = 0; frame < 45; ++frame) {
+            if (auto it = fed.find(frame); !script && it != fed.end())
+                for (const auto& e : it->second)
+                    interaction.Feed(e);
+            world.Frame();
+            frames.push_back(interaction.Input().State().FrameEvents());
+        }
+        auto recorded = interaction.Input().StopRecording();
+        return std::make_pair(frames, recorded ? recorded->ToText() : std::string());
+    };
+    auto [live, text] = run(nullptr);
+    EXPECT_EQ(text.find("frame "), std::string::npos) << "recorded by time:\n" << text;
+    auto [replayed, unused] = run(&text);
+    EXPECT_EQ(replayed, live);
+    EXPECT_EQ(live[7].size(), 2u);
+}
+
+TEST(ScriptedInputTest, EntriesAfterAMarkWaitForItAndCountFromIt) {
+    ScriptedInput script = ScriptedInput::Parse(
+        "frame 3 key_down A\n"
+        "mark\n"
+        "frame 0 key_down B\n"
+        "time 0.5 key_down C\n"
+        "mark\n"
+        "frame 2 key_down D\n");
+    ASSERT_EQ(script.Marks(), 2u);
+    Input in;
+    auto pump = [&](std::uint64_t frame, double seconds) {
+        in.BeginFrame();
+        script.Pump(in, frame, seconds);
+        std::string keys;
+        for (const auto& e : in.FrameEvents())
+            keys += KeyCodeName(e.Key);
+        return keys;
+    };
+    EXPECT_EQ(pump(3, 1.0), "A");  // before the first mark: from the start
+    EXPECT_EQ(pump(50, 9.0), "");  // the others wait for their marks
+    script.MarkReached(50, 9.0);
+    EXPECT_EQ(pump(50, 9.0), "B");
+    EXPECT_EQ(pump(51, 9.4), "");
+    EXPECT_EQ(pump(52, 9.5), "C");
+    EXPECT_EQ(pump(60, 20.0), "");
+    script.MarkReached(60, 20.0);
+    EXPECT_EQ(pump(61, 20.1), "");
+    EXPECT_EQ(pump(62, 20.2), "D");
+    EXPECT_TRUE(script.Finished());
+    script.Rewind();
+    EXPECT_EQ(script.MarksReached(), 0u);
+    EXPECT_EQ(pump(62, 20.2), "A");
+}
+
+TEST(ScriptedInputTest, ADriveHoldsEachEntryUntilTheNextOneOfItsMark) {
+    ScriptedInput script;
+    EXPECT_THROW(script.DriveAtStep(0, {1, 0, 0, 0}), Tarn::Shared::InvalidOperationException);
+    script.AddMark();
+    script.DriveAtStep(0, {1, 0, 0, 0});
+    script.DriveAtStep(1, {1, 0, 0, 0});  // unchanged: no entry
+    script.DriveAtStep(5, {0.5f, 0, -0.25f, 0});
+    script.AddMark();
+    script.DriveAtStep(2, {0, 1, 0, 1});
+    EXPECT_EQ(script.Drive().size(), 3u);
+
+    struct Case {
+        std::size_t Mark;
+        std::uint64_t Step;
+        std::optional<DriveControls> Expected;
+    };
+    const Case cases[] = {
+        {1, 0, DriveControls{1, 0, 0, 0}},       {1, 4, DriveControls{1, 0, 0, 0}},
+        {1, 5, DriveControls{0.5f, 0, -0.25f, 0}}, {1, 900, DriveControls{0.5f, 0, -0.25f, 0}},
+        {2, 1, std::nullopt},                    {2, 2, DriveControls{0, 1, 0, 1}},
+        {3, 0, std::nullopt},                    {0, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(script.DriveAt(c.Mark, c.Step), c.Expected) << c.Mark << " " << c.Step;
+}
+
+TEST(ScriptedInputTest, MarksAndDrivesRoundTripThroughTheTextForm) {
+    const std::string text =
+        "time 0.25 pointer_down 960 540\n"
+        "mark\n"
+        "time 0.016666666666666666 key_down W\n"
+        "step 0 drive 1 0 0 0\n"
+        "step 17 drive 0.73 0 -0.12345679 0\n"
+        "mark\n"
+        "step 3 drive 0 1 1 1\n";
+    ScriptedInput script = ScriptedInput::Parse(text);
+    EXPECT_EQ(script.ToText(), text);
+    EXPECT_EQ(script.Entries()[1].Mark, 1u);
+    EXPECT_EQ(script.Entries()[1].Time, 1.0 / 60.0);
+    EXPECT_EQ(script.Drive()[1].Controls.Steer, -0.12345679f);
+    EXPECT_EQ(ScriptedInput::Parse("mark # the car was released\n").Marks(), 1u);
 }
 
 }  // namespace
