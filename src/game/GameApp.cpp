@@ -24,6 +24,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/settings/ISettingsStore.h"
 #include "engine/ui/InteractionSystems.h"
+#include "engine/vehicle/DriveReplay.h"
 #include "foundation/errors/Exceptions.h"
 #include "foundation/time/Clock.h"
 #include "foundation/util/QuotedText.h"
@@ -156,10 +157,19 @@ int GameApp::Run() {
         tools.AddComponent<Autopilot>();
     if (!_cl.Screenshots.empty())
         tools.AddComponent<ScreenshotPlan>(_cl.Screenshots);
+    // Replays and recordings follow the player car's drive step by step from
+    // its release (the autopilot's too), whatever the frame rate.
+    if (!_cl.InputScript.empty() || !_cl.RecordInput.empty())
+        tools.AddComponent<DriveReplay>();
 
     auto finish = [&](int code) {
         if (!_cl.RecordInput.empty()) {
             if (auto recorded = input.StopRecording()) {
+                if (recorded->Empty())
+                    std::fprintf(stderr,
+                                 "curbside: --record: the run had no input and no drive; '%s' "
+                                 "is empty\n",
+                                 _cl.RecordInput.c_str());
                 std::ofstream out(_cl.RecordInput);
                 out << recorded->ToText();
                 out.close();
@@ -193,9 +203,23 @@ int GameApp::Run() {
         }
         return finish(code);
     };
+    auto summary = [&] {
+        auto report = LevelRunReport::Read(GameManager::CurrentLevel);
+        report.Seed = runtime.RandomSeed();
+        return report;
+    };
     if (!_cl.Headless) {
+        // A window prints the summary line each time a level is complete.
+        bool complete = false;
         while (!runtime.HasQuit()) {
             runtime.Frame();
+            if (GameManager::IsLevelComplete != complete) {
+                complete = GameManager::IsLevelComplete;
+                if (complete) {
+                    std::puts(summary().SummaryLine().c_str());
+                    std::fflush(stdout);
+                }
+            }
             if (timeUp() || QuitSignals::Received())
                 runtime.RequestQuit();
         }
@@ -242,8 +266,7 @@ int GameApp::Run() {
         _profile.P99Micros = at(0.99);
         _profile.MaxMicros = frameMicros.back();
     }
-    auto report = LevelRunReport::Read(GameManager::CurrentLevel);
-    report.Seed = runtime.RandomSeed();
+    auto report = summary();
     std::puts(report.SummaryLine().c_str());
     // An autopilot run is a check that the level can be finished.
     return outcome(_cl.Autopilot && !report.Complete ? 1 : 0);

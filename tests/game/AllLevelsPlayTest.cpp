@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
+
+#include <unistd.h>
 
 #include "config/GameContent.h"
 
@@ -13,9 +18,11 @@ struct RunResult {
     std::string Output;
 };
 
-RunResult RunGame(const std::string& arguments) {
+// Runs the game; its error output is dropped unless `withErrors`.
+RunResult RunGame(const std::string& arguments, bool withErrors = false) {
     RunResult result;
-    std::string command = std::string(CURBSIDE_BINARY) + " " + arguments + " 2>/dev/null";
+    std::string command =
+        std::string(CURBSIDE_BINARY) + " " + arguments + (withErrors ? " 2>&1" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return result;
@@ -74,6 +81,46 @@ TEST(GameProgram, EverySeedRepeatsTheRunAndADrawnSeedIsShown) {
     std::string drawnLine = SummaryOf(drawn);
     ASSERT_TRUE(std::regex_search(drawnLine, m, std::regex(R"(seed (\d+)$)"))) << drawn.Output;
     EXPECT_EQ(SummaryOf(RunGame(level + " --seed " + m[1].str())), drawnLine);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The autopilot's drive is recorded; replayed without the autopilot it
+// finishes the level with the same summary line.
+TEST(GameProgram, AnAutopilotDriveIsRecordedAndReplaysToTheSameSummary) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("curbside-replay-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "drive.txt").string();
+    const std::string level = "--headless --seed 3 --time-limit 120 --level 2";
+    RunResult recorded = RunGame(level + " --autopilot --record " + file);
+    std::string line = SummaryOf(recorded);
+    ASSERT_NE(line.find(": complete in"), std::string::npos) << recorded.Output;
+    std::string text = ReadFile(file);
+    EXPECT_NE(text.find("mark\n"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("step 0 drive "), std::string::npos) << text.substr(0, 400);
+
+    RunResult replayed = RunGame(level + " --input " + file);
+    EXPECT_EQ(SummaryOf(replayed), line);
+    EXPECT_EQ(replayed.ExitCode, 0);
+    std::filesystem::remove_all(dir);
+}
+
+// A run that ends before anything happens still writes its recording, and
+// says that it is empty.
+TEST(GameProgram, AnEmptyRecordingIsWrittenWithAWarning) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("curbside-empty-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "none.txt").string();
+    RunResult run = RunGame("--headless --level 1 --frames 3 --record " + file, true);
+    EXPECT_NE(run.Output.find("--record: the run had no input and no drive"), std::string::npos)
+        << run.Output;
+    EXPECT_TRUE(std::filesystem::exists(file));
+    std::filesystem::remove_all(dir);
 }
 
 TEST(GameProgram, ARecordingThatCannotBeWrittenFailsTheRun) {

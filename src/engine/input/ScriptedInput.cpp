@@ -216,8 +216,7 @@ ScriptedInput ScriptedInput::Parse(std::string_view text) {
             continue;
         }
         if (words.size() < 3)
-            Fail(lineNo, "expected 'frame N <event> ...', 'time S <event> ...', 'mark' or "
-                         "'step N drive ...'");
+            Fail(lineNo, "expected 'frame N <event> ...' or 'time S <event> ...'");
 
         Entry entry;
         if (words[0] == "frame") {
