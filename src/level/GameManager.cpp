@@ -89,11 +89,18 @@ void GameManager::Reset(bool levelRestart) {
     if (!levelRestart && CurrentLevel >= 9 && !config.Cars.empty())
         Settings().SetInt("SelectedCar",
                           Engine::Random::Range(0, static_cast<int>(config.Cars.size())));
-    const std::int32_t selected = Settings().GetInt("SelectedCar", 0);
-    if (selected < 0 || static_cast<std::size_t>(selected) >= config.Cars.size())
-        throw Tarn::Shared::InvalidOperationException(
-            fmt::format("GameManager: the selected car {} is not in the car list ({} cars)",
+    std::int32_t selected = Settings().GetInt("SelectedCar", 0);
+    if (config.Cars.empty())
+        throw Tarn::Shared::InvalidOperationException("GameManager: the car list is empty");
+    if (selected < 0 || static_cast<std::size_t>(selected) >= config.Cars.size()) {
+        // A stored car from another car list: drive the first car rather
+        // than leave the level without a car.
+        Tarn::Shared::PlatformLog::Warning(
+            fmt::format("GameManager: the selected car {} is not in the car list ({} cars); "
+                        "driving car 0",
                         selected, config.Cars.size()));
+        selected = 0;
+    }
     const CarConfig& car = config.Cars[static_cast<std::size_t>(selected)];
     const std::string carName = car.GetFullName();
 

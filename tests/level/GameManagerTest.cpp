@@ -557,16 +557,17 @@ TEST(SetUpReports, LevelStartedAndTheSelectedCarGoThroughTheCatalogue) {
 
 // --- Set-up errors ----------------------------------------------------------
 
-TEST(SetUpErrors, ASelectedCarOutsideTheListIsAClearError) {
+TEST(SetUpErrors, ASelectedCarOutsideTheListDrivesCarZeroWithOneWarning) {
     LevelTestWorld w;
     w.AsNewPlayer(1);
     w.Start(LevelTestWorld::FirstScene);
-    w.Settings().SetInt("SelectedCar", 7);
-    try {
+    for (int stored : {7, -1}) {
+        w.Settings().SetInt("SelectedCar", stored);
+        const std::size_t warnings = w.Log.Sink->Count(Tarn::Shared::LogSeverity::Warning);
         w.Manager().Reset(true);
-        FAIL() << "no error";
-    } catch (const Tarn::Shared::InvalidOperationException& e) {
-        EXPECT_NE(std::string(e.what()).find("selected car 7"), std::string::npos) << e.what();
+        EXPECT_TRUE(GameManager::MainPlayer) << stored;
+        EXPECT_EQ(w.Log.Sink->Count(Tarn::Shared::LogSeverity::Warning), warnings + 1) << stored;
+        EXPECT_EQ(TextParam(*w.Events("LevelStarted").back(), "SelectedCar"), "Brand0 Model 0");
     }
 }
 
