@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/util/QuotedText.h"
 #include "game/CommandLine.h"
 #include "game/GameApp.h"
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     try {
         return GameApp(std::move(commandLine)).Run();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "curbside: %s\n", e.what());
+        std::fprintf(stderr, "curbside: %s\n", Tarn::Shared::Printable(e.what()).c_str());
     } catch (...) {
         std::fprintf(stderr, "curbside: stopped by an unknown error\n");
     }

@@ -39,6 +39,16 @@
 
 using namespace Engine;
 
+namespace {
+
+// One error line for the player; control characters in it are escaped, so
+// it stays one whole line.
+void ErrorLine(const std::string& text) {
+    std::fprintf(stderr, "curbside: %s\n", Tarn::Shared::Printable(text).c_str());
+}
+
+}  // namespace
+
 int GameApp::Run() {
     // SIGINT and SIGTERM quit the run as the player would; installed before
     // the window so that video does not take them over.
@@ -49,10 +59,10 @@ int GameApp::Run() {
                                           : std::filesystem::path(_cl.ContentDir);
         content = std::make_shared<GameContent>(GameContent::Load(dir));
     } catch (const ConfigError& e) {
-        std::fprintf(stderr, "curbside: %s\n", e.what());
+        ErrorLine(e.what());
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "curbside: cannot read the content: %s\n", e.what());
+        ErrorLine(std::string("cannot read the content: ") + e.what());
         return 1;
     }
     const int levelCount = static_cast<int>(content->Config.Levels.size());
@@ -90,16 +100,15 @@ int GameApp::Run() {
             backend = std::move(sdl);
         }
     } catch (const NoDisplayError& e) {
-        std::fprintf(stderr, "curbside: %s; use --headless or --offscreen to run without one\n",
-                     e.what());
+        ErrorLine(std::string(e.what()) + "; use --headless or --offscreen to run without one");
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "curbside: cannot open a window: %s\n", e.what());
+        ErrorLine(std::string("cannot open a window: ") + e.what());
         return 1;
     }
 
     EngineOptions options;
-    options.RandomSeed = _cl.Seed;  // none: a random one, told in the summary line
+    options.RandomSeed = _cl.Seed;     // none: a random one, told in the summary line
     options.DataFolder = _cl.DataDir;  // empty: $XDG_DATA_HOME/Curbside
     // A headless run keeps its settings in memory unless it was given a data
     // folder, so tests and benchmarks never touch the player's progress.
@@ -114,11 +123,10 @@ int GameApp::Run() {
         try {
             input.SetScript(ScriptedInput::Parse(Tarn::Shared::ReadTextFile(_cl.InputScript)));
         } catch (const Tarn::Shared::ArgumentException& e) {
-            std::fprintf(stderr, "curbside: --input %s: %s\n", shown.c_str(),
-                         e.BareMessage().c_str());
+            ErrorLine("--input " + shown + ": " + e.BareMessage());
             return 2;
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "curbside: --input %s: %s\n", shown.c_str(), e.what());
+            ErrorLine("--input " + shown + ": " + e.what());
             return 2;
         }
     }
@@ -197,7 +205,7 @@ int GameApp::Run() {
         if (plan) {
             auto problems = plan->Problems();
             for (const auto& problem : problems)
-                std::fprintf(stderr, "curbside: %s\n", problem.c_str());
+                ErrorLine(problem);
             if (!problems.empty() && code == 0)
                 code = 1;
         }

@@ -44,6 +44,13 @@ TEST(GameProgramBadInput, EachFaultIsOneLineAndAFailingExit) {
              return std::vector<std::string>{"--input", (t / "in.txt").string()};
          },
          2, ": Input script line 2: expected 'frame N <event> ...' or 'time S <event> ...'"},
+        {"a NUL in a key name of an input script",
+         [](const TempFolder& t) {
+             std::ofstream(t / "in.txt", std::ios::binary)
+                 << std::string("frame 1 key_down A\0B\n", 21);
+             return std::vector<std::string>{"--input", (t / "in.txt").string()};
+         },
+         2, ": Input script line 1: unknown key 'A\\0B'"},
         {"a number no double holds",
          [&](const TempFolder& t) {
              auto dir = content(t);

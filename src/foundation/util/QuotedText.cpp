@@ -10,12 +10,15 @@ bool IsControl(unsigned char c) {
     return c < 0x20 || c == 0x7f;
 }
 
-}  // namespace
-
-std::string Quoted(std::string_view text) {
-    std::string out = "'";
+// Appends `text` with control characters escaped, and also the backslash
+// and the single quote when `quoting`.
+void AppendEscaped(std::string& out, std::string_view text, bool quoting) {
     for (char ch : text) {
         auto c = static_cast<unsigned char>(ch);
+        if (!quoting && (ch == '\\' || ch == '\'')) {
+            out += ch;
+            continue;
+        }
         switch (ch) {
             case '\0':
                 out += "\\0";
@@ -45,7 +48,20 @@ std::string Quoted(std::string_view text) {
                 }
         }
     }
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view text) {
+    std::string out = "'";
+    AppendEscaped(out, text, true);
     return out + "'";
+}
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    AppendEscaped(out, text, false);
+    return out;
 }
 
 std::string QuotedIfNeeded(std::string_view text) {

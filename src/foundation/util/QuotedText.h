@@ -17,4 +17,8 @@ std::string Quoted(std::string_view text);
 // backslash or control character, not empty); otherwise Quoted(text).
 std::string QuotedIfNeeded(std::string_view text);
 
+// The text with its control characters escaped and nothing else changed:
+// a message made of several parts prints as one whole line.
+std::string Printable(std::string_view text);
+
 }  // namespace Tarn::Shared
