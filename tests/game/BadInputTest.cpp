@@ -43,7 +43,7 @@ TEST(GameProgramBadInput, EachFaultIsOneLineAndAFailingExit) {
              std::ofstream(t / "in.txt") << "frame 1 key_down Space\nbogus\n";
              return std::vector<std::string>{"--input", (t / "in.txt").string()};
          },
-         2, ": Input script line 2: expected 'frame N <event> ...' or 'time S <event> ...'"},
+         2, ": Input script line 2: expected 'frame N <event> ...'"},
         {"a NUL in a key name of an input script",
          [](const TempFolder& t) {
              std::ofstream(t / "in.txt", std::ios::binary)

@@ -8,8 +8,8 @@
 
 namespace {
 
-// The input script example in the README is one the game reads, event for
-// event (the suite runs in the source folder).
+// The input script example in the README is one the game reads, line for
+// line (the suite runs in the source folder).
 TEST(Readme, TheInputScriptExampleReads) {
     std::ifstream in("README.md");
     ASSERT_TRUE(in) << "README.md not found in the working folder";
@@ -33,7 +33,7 @@ TEST(Readme, TheInputScriptExampleReads) {
     std::istringstream lines(example);
     while (std::getline(lines, line))
         events += !line.empty() && line[0] != '#';
-    EXPECT_EQ(script.Entries().size(), events);
+    EXPECT_EQ(script.Entries().size() + script.Drive().size() + script.Marks(), events);
 }
 
 }  // namespace
