@@ -3,37 +3,41 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/input/ScriptedInput.h"
 
 namespace {
 
-// The input script example in the README is one the game reads, line for
+// The input script examples in the README are ones the game reads, line for
 // line (the suite runs in the source folder).
-TEST(Readme, TheInputScriptExampleReads) {
+TEST(Readme, TheInputScriptExamplesRead) {
     std::ifstream in("README.md");
     ASSERT_TRUE(in) << "README.md not found in the working folder";
-    std::string line, example;
+    std::vector<std::string> examples;
+    std::string line;
     bool inSection = false, inBlock = false;
     while (std::getline(in, line)) {
-        if (line.rfind("#", 0) == 0 && !inBlock)
+        if (!inBlock && line.rfind("#", 0) == 0)
             inSection = line == "### Input scripts";
         if (inSection && line.rfind("```", 0) == 0) {
+            inBlock = !inBlock;
             if (inBlock)
-                break;
-            inBlock = true;
-            continue;
+                examples.emplace_back();
+        } else if (inBlock) {
+            examples.back() += line + "\n";
         }
-        if (inBlock)
-            example += line + "\n";
     }
-    ASSERT_FALSE(example.empty()) << "no example under '### Input scripts'";
-    auto script = Engine::ScriptedInput::Parse(example);
-    std::size_t events = 0;
-    std::istringstream lines(example);
-    while (std::getline(lines, line))
-        events += !line.empty() && line[0] != '#';
-    EXPECT_EQ(script.Entries().size() + script.Drive().size() + script.Marks(), events);
+    ASSERT_FALSE(examples.empty()) << "no example under '### Input scripts'";
+    for (const auto& example : examples) {
+        auto script = Engine::ScriptedInput::Parse(example);
+        std::size_t lines = 0;
+        std::istringstream text(example);
+        while (std::getline(text, line))
+            lines += !line.empty() && line[0] != '#';
+        EXPECT_EQ(script.Entries().size() + script.Drive().size() + script.Marks(), lines)
+            << example;
+    }
 }
 
 }  // namespace
