@@ -28,7 +28,7 @@ function(curbside_layer_tests name folder)
                        PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
 
-foreach(layer foundation sdk persistence analytics ads host config level game)
+foreach(layer foundation persistence analytics ads host config level game)
   curbside_layer_tests(${layer} tests/${layer})
 endforeach()
 # The engine's window and renderer tests run in their own executable: the
@@ -44,6 +44,11 @@ curbside_layer_tests(review tests/meta/review EXCLUDE tests/meta/review/render)
 # The review prompt's pictures draw through OpenGL: no leak check there (see engine_gl).
 curbside_layer_tests(review_gl tests/meta/review/render LIBRARY curbside_review)
 target_sources(review_gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/LeakCheckOff.cpp)
+
+curbside_layer_tests(sdk tests/sdk EXCLUDE tests/sdk/ads/render)
+# The test ads' pictures draw through OpenGL: no leak check there (see engine_gl).
+curbside_layer_tests(sdk_gl tests/sdk/ads/render LIBRARY curbside_sdk)
+target_sources(sdk_gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/LeakCheckOff.cpp)
 
 # The layer rule: a lower layer never includes a higher one.
 add_test(NAME layering COMMAND ${CMAKE_SOURCE_DIR}/tools/check-layers ${CMAKE_SOURCE_DIR})

@@ -131,7 +131,7 @@ void SetRewardCountdown(AdCard& card, double secondsLeft, double totalSeconds) {
     if (auto* t = card.Countdown.Get())
         t->SetText("Reward in " + std::to_string(whole) + " s");
     if (auto* t = card.Status.Get())
-        t->SetText("Watch to the end to earn the reward; closing now gives none.");
+        t->SetText("Watch to the end to earn your reward.");
     if (auto* bar = card.Progress.Get())
         bar->SetFillAmount(totalSeconds > 0 ? static_cast<float>(1 - secondsLeft / totalSeconds)
                                             : 1.0f);

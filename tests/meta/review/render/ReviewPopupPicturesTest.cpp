@@ -1,10 +1,7 @@
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +11,7 @@
 #include "engine/render/RenderSystem.h"
 #include "meta/review/ReviewPopupController.h"
 #include "meta/review/ReviewPopupScreen.h"
+#include "support/PictureFolder.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -25,33 +23,6 @@ using Tarn::Services::ReviewPopupController;
 struct Size {
     int Width;
     int Height;
-};
-
-// Where the pictures go: $CURBSIDE_SCREENSHOT_DIR when set (to look at
-// them), else a temporary folder removed afterwards.
-class PictureFolder {
-public:
-    PictureFolder() {
-        if (const char* dir = std::getenv("CURBSIDE_SCREENSHOT_DIR"); dir && *dir) {
-            _path = dir;
-        } else {
-            _path = std::filesystem::temp_directory_path() /
-                    ("review-pictures-" + std::to_string(::getpid()));
-            _remove = true;
-        }
-        std::filesystem::create_directories(_path);
-    }
-    ~PictureFolder() {
-        if (_remove) {
-            std::error_code ec;
-            std::filesystem::remove_all(_path, ec);
-        }
-    }
-    std::filesystem::path operator/(const std::string& name) const { return _path / name; }
-
-private:
-    std::filesystem::path _path;
-    bool _remove = false;
 };
 
 // The review prompt drawn offscreen: each frame shows on its card, over the
@@ -104,7 +75,7 @@ protected:
     }
 
     TestSupport::OffscreenGl gl{GetParam().Width, GetParam().Height};
-    PictureFolder folder;
+    TestSupport::PictureFolder folder{"review-pictures"};
     std::unique_ptr<TestSupport::TestWorld> world;
     Engine::RenderSystem* render = nullptr;
     Engine::Ref<ReviewPopup> popup;
