@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ads/AdManager.h"
+#include "ads/AdPlacements.h"
 #include "ads/GoogleAppOpenAdsManager.h"
 #include "ads/GoogleBannerAdsManager.h"
 #include "ads/GoogleRewardedAdsManager.h"
@@ -30,10 +31,11 @@ protected:
 
     void SetUp() override {
         auto& host = ads.World().ActiveScene().CreateGameObject("Host");
-        host.AddComponent<AdManager>();
-        appOpen = &host.AddComponent<GoogleAppOpenAdsManager>(AdUnitIds{}.AppOpen);
-        banner = &host.AddComponent<GoogleBannerAdsManager>(AdUnitIds{}.Banner);
-        rewarded = &host.AddComponent<GoogleRewardedAdsManager>(AdUnitIds{}.Rewarded);
+        AdPlacements placements = AddAdPlacements(host, AdUnitIds{});
+        EXPECT_TRUE(host.GetComponent<AdManager>());
+        appOpen = placements.AppOpen.Get();
+        banner = placements.Banner.Get();
+        rewarded = placements.Rewarded.Get();
     }
 
     // Log lines from the placements since the mark, in order.
@@ -360,6 +362,17 @@ TEST_F(AdPlacementsTest, PlacementsNamedExplicitlyAreTheOnesLoaded) {
     StartAndLoad();
     EXPECT_TRUE(otherBanner.HeldBannerView());
     EXPECT_FALSE(banner->HeldBannerView());
+}
+
+TEST(AdPlacementsOnOneObjectTest, WithoutNamedPlacementsTheSiblingsAreLoaded) {
+    TestSupport::AdTestWorld ads;
+    auto& host = ads.World().ActiveScene().CreateGameObject("Host");
+    auto& banner = host.AddComponent<GoogleBannerAdsManager>(AdUnitIds{}.Banner);
+    auto& rewarded = host.AddComponent<GoogleRewardedAdsManager>(AdUnitIds{}.Rewarded);
+    host.AddComponent<GoogleAppOpenAdsManager>(AdUnitIds{}.AppOpen);
+    ads.World().PumpSeconds(0.7);
+    EXPECT_TRUE(banner.HeldBannerView());
+    EXPECT_TRUE(rewarded.AdReadyToShow());
 }
 
 }  // namespace
