@@ -50,7 +50,14 @@ void Time::SetTimeScale(float scale) {
     if (!std::isfinite(scale) || scale < 0)
         throw Tarn::Shared::ArgumentOutOfRangeException(
             "scale", std::to_string(scale), "The time scale must be a finite number of 0 or more.");
-    Runtime::Current().GetTime().TimeScale = scale;
+    TimeState& state = Runtime::Current().GetTime();
+    state.TimeScale = scale;
+    ++state.TimeScaleSets;
+}
+
+std::uint64_t Time::TimeScaleSetCount() {
+    const TimeState* s = State();
+    return s ? s->TimeScaleSets : 0;
 }
 
 float Time::MaximumDeltaTime() {

@@ -20,6 +20,10 @@ public:
     // 0 stops fixed steps and game-time waits; frames, unscaled time and task
     // passes go on. Negative or non-finite values are refused (ArgumentOutOfRangeException).
     static void SetTimeScale(float scale);
+    // How many times SetTimeScale has been called (also with an unchanged
+    // value), so code that stopped time can tell whether someone else set
+    // it meanwhile.
+    static std::uint64_t TimeScaleSetCount();
     static float MaximumDeltaTime();
     static std::uint64_t FrameCount();
     static bool InFixedTimeStep();
@@ -32,6 +36,7 @@ struct TimeState {
     float FixedDeltaTime = 0.02f;
     float MaximumDeltaTime = 1.0f / 3.0f;
     float TimeScale = 1;
+    std::uint64_t TimeScaleSets = 0;
     double GameTime = 0;
     double UnscaledTime = 0;
     double FixedAccumulator = 0;

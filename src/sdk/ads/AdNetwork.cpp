@@ -62,6 +62,8 @@ void AdNetwork::Post(double gameDelay, std::function<void()> run) {
 
 void AdNetwork::AfterUpdate() {
     PruneBanners();
+    if (_showing)
+        HoldTime(*_showing);
     TickCountdown(Engine::Time::UnscaledDeltaTime());
     // Deliver what is due now, in order; what the callbacks queue waits for
     // the next frame even when it is due at once.
@@ -295,12 +297,22 @@ void AdNetwork::OpenCard(Showing showing) {
     // Game time stops under the card; what was there comes back on close.
     showing.SavedTimeScale = Engine::Time::TimeScale();
     Engine::Time::SetTimeScale(0);
+    showing.TimeScaleSets = Engine::Time::TimeScaleSetCount();
     if (auto* close = showing.Card.Close.Get())
         close->OnClick.Add([this] { CloseFullScreen(); });
     _showing = std::move(showing);
 }
 
+void AdNetwork::HoldTime(Showing& showing) {
+    if (Engine::Time::TimeScaleSetCount() == showing.TimeScaleSets)
+        return;
+    showing.SavedTimeScale = Engine::Time::TimeScale();
+    Engine::Time::SetTimeScale(0);
+    showing.TimeScaleSets = Engine::Time::TimeScaleSetCount();
+}
+
 void AdNetwork::DropCard(Showing& showing) {
+    HoldTime(showing);
     if (auto* root = showing.Card.Root.Get())
         root->Destroy();
     Engine::Time::SetTimeScale(showing.SavedTimeScale);

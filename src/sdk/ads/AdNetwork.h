@@ -35,9 +35,12 @@ class FullScreenAd;
 //
 // A full-screen ad (app-open, rewarded, or a banner's landing card) takes
 // all input while it shows and stops game time: it saves the time scale it
-// found and puts exactly that value back when it closes. Only one shows at a
-// time; showing another meanwhile fails to open. The rewarded countdown runs
-// on unscaled time.
+// found and puts exactly that value back when it closes. A screen that sets
+// the time scale while the card shows (one that opened under it, such as a
+// level's story screen stopping time) changes what the close puts back,
+// while game time stays stopped until then. Only one card shows at a time;
+// showing another meanwhile fails to open. The rewarded countdown runs on
+// unscaled time.
 //
 // Buttons (stable names for scripted presses): "AdClose" closes the card on
 // screen; "AdBanner" is the banner strip.
@@ -115,6 +118,8 @@ private:
         std::shared_ptr<FullScreenAd> Ad;
         std::weak_ptr<BannerView> Banner;  // a landing card
         float SavedTimeScale = 1;
+        // Time::TimeScaleSetCount() after the card last stopped time.
+        std::uint64_t TimeScaleSets = 0;
         double SecondsLeft = 0;
         bool RewardGranted = false;
         std::function<void(const Reward&)> OnReward;
@@ -133,6 +138,9 @@ private:
     ResponseInfo NextResponse(const std::string& adUnitId);
     void OpenCard(Showing showing);
     void TickCountdown(double unscaledDelta);
+    // Keeps game time stopped under the card; a time scale set meanwhile
+    // (a screen that opened under it) is the one the close puts back.
+    void HoldTime(Showing& showing);
     void ShowBannerStrip(const std::shared_ptr<BannerView>& view);
     void OpenLandingCard(const std::shared_ptr<BannerView>& view);
     BannerSlot* FindSlot(const BannerView* view);

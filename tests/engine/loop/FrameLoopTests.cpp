@@ -225,6 +225,11 @@ TEST(FrameLoop, BadTimeScalesAndReentryAreRefused) {
     for (float bad : {-1.0f, std::numeric_limits<float>::infinity(), std::nanf("")})
         EXPECT_THROW(Time::SetTimeScale(bad), Tarn::Shared::ArgumentOutOfRangeException);
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1);
+    EXPECT_EQ(Time::TimeScaleSetCount(), 0u) << "a refused value is no setting";
+    // Every setting counts, an unchanged value too.
+    Time::SetTimeScale(1);
+    Time::SetTimeScale(1);
+    EXPECT_EQ(Time::TimeScaleSetCount(), 2u);
     class Reenter : public Component {
     public:
         void Update() override {

@@ -184,6 +184,34 @@ TEST_F(AdNetworkTest, AFullScreenAdStopsGameTimeAndPutsBackWhatItFound) {
     }
 }
 
+TEST_F(AdNetworkTest, AScreenThatSetsTheTimeScaleUnderTheAdGetsItsValueOnClose) {
+    // A level's story screen opens under the ad and stops time: closing the
+    // ad leaves it stopped. A screen that lets time run again under the ad
+    // gets its value back on close, and time stays stopped until then.
+    for (float setUnder : {0.0f, 0.5f}) {
+        SCOPED_TRACE(setUnder);
+        auto ad = LoadedAppOpen();
+        ad->Show();
+        ads.World().Frame();
+        Time::SetTimeScale(setUnder);
+        ads.World().Frame();
+        EXPECT_EQ(Time::TimeScale(), 0.0f);
+        double gameTime = Time::TimeSinceStart();
+        ads.World().PumpSeconds(1);
+        EXPECT_EQ(Time::TimeSinceStart(), gameTime) << "stopped while the ad shows";
+        EXPECT_EQ(ads.Network().SavedTimeScale(), setUnder);
+        ASSERT_TRUE(ads.Press(AdWidgetNames::Close));
+        EXPECT_EQ(Time::TimeScale(), setUnder);
+        Time::SetTimeScale(1);
+    }
+    // Set in the same frame as the close, before it.
+    auto ad = LoadedAppOpen();
+    ad->Show();
+    Time::SetTimeScale(0);
+    ASSERT_TRUE(ads.Press(AdWidgetNames::Close));
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+}
+
 TEST_F(AdNetworkTest, AFullScreenAdTakesEveryPressWhileItShows) {
     auto& play = GameButton();
     auto ad = LoadedAppOpen();
