@@ -136,6 +136,8 @@ public:
         Engine::DontDestroyOnLoad(object);
         auto& host = object.AddComponent<KorinManager>();
         host.AnalyticsAggregationService = Analytics;
+        // Load-time events go out only once the policy is accepted.
+        host.SetPrivacyPolicyHasBeenCleared(true);
         host.AccountInfo.IsNewAccount = newAccount;
         return host;
     }

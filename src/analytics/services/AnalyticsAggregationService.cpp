@@ -16,6 +16,7 @@
 #include "foundation/time/Clock.h"
 #include "foundation/util/TovinExtensions.h"
 #include "foundation/util/TypeName.h"
+#include "persistence/json/JsonSerializationException.h"
 #include "persistence/json/SerializationExtension.h"
 
 namespace Tarn::Services {
@@ -252,8 +253,15 @@ Task<bool> AnalyticsAggregationService::SynchronizeWithServers(
         if (alive.expired())
             co_return false;
     } else {
-        auto saved =
-            co_await _savingService->GetSavedData<MinutesPlayedModel>("MinutesPlayedModel", ct);
+        // A damaged record is set aside and counts as absent, so that minutes
+        // are tracked again from zero instead of never.
+        Shared::Option<MinutesPlayedModel> saved;
+        try {
+            saved = co_await _savingService->GetSavedData<MinutesPlayedModel>("MinutesPlayedModel",
+                                                                               ct);
+        } catch (const Shared::JsonSerializationException& e) {
+            _savingService->SetAsideUnreadableRecord("MinutesPlayedModel", e.what(), TARN_CALLER);
+        }
         if (alive.expired())
             co_return false;
         MinutesPlayedModel stored;

@@ -59,6 +59,15 @@ bool SettingsStoreBase::HasKey(std::string_view key) const {
     return Find(key) != nullptr;
 }
 
+std::vector<std::string> SettingsStoreBase::KeysStartingWith(std::string_view prefix) const {
+    std::vector<std::string> keys;
+    for (auto it = _values.lower_bound(prefix);
+         it != _values.end() && std::string_view(it->first).substr(0, prefix.size()) == prefix;
+         ++it)
+        keys.push_back(it->first);
+    return keys;
+}
+
 void SettingsStoreBase::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
     if (it == _values.end()) {

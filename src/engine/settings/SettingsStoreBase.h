@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/settings/ISettingsStore.h"
 #include "engine/settings/SettingValue.h"
@@ -34,6 +35,7 @@ public:
     std::string GetString(std::string_view key, std::string_view defaultValue) const override;
     void SetString(std::string_view key, std::string_view value) override;
     bool HasKey(std::string_view key) const override;
+    std::vector<std::string> KeysStartingWith(std::string_view prefix) const override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
     bool HasUnsavedChanges() const override { return !_changes.Empty(); }

@@ -104,6 +104,19 @@ public:
 
     // The stored text of the record with this id, or empty when there is none.
     virtual Shared::Option<std::string> GetSavedJson(std::string_view id) = 0;
+
+    // Recovery from a damaged store. A record text that cannot be read is
+    // moved to its key + ".corrupt" (replacing an older copy there), so that
+    // nothing is lost and the record reads as absent from then on; one error
+    // line names the key and the reader's error. Tagged with `caller`.
+    virtual void SetAsideUnreadableRecord(std::string_view id, std::string_view error,
+                                          std::string_view caller) = 0;
+    // The same for a key index that cannot be read; the index is then
+    // rebuilt from the record keys present in the store, in text order.
+    virtual void RebuildUnreadableIndex(std::string_view error, std::string_view caller) = 0;
+
+    // The suffix of the key a damaged text is kept under.
+    static constexpr std::string_view CorruptSuffix = ".corrupt";
 };
 
 }  // namespace Tarn::Services

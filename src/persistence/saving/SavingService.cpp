@@ -48,6 +48,38 @@ Option<std::string> SavingService::GetSavedJson(std::string_view id) {
     return GetJsonFromStore(CreateKey(id));
 }
 
+void SavingService::SetAside(const std::string& key, std::string_view error,
+                             std::string_view caller) {
+    const std::string backup = key + std::string(CorruptSuffix);
+    _store->SetString(backup, _store->GetString(key, ""));
+    _store->DeleteKey(key);
+    LogError(_logger,
+             "Stored data under " + key + " cannot be read (" + std::string(error) +
+                 "); kept it under " + backup + " and going on without it",
+             caller);
+}
+
+void SavingService::SetAsideUnreadableRecord(std::string_view id, std::string_view error,
+                                             std::string_view caller) {
+    SetAside(CreateKey(id), error, caller);
+}
+
+void SavingService::RebuildUnreadableIndex(std::string_view error, std::string_view caller) {
+    SetAside(_keyListStoreKey, error, caller);
+    // Every record key present, set-aside copies left out.
+    std::vector<std::string> keys;
+    for (auto& key : _store->KeysStartingWith(CreateKey(""))) {
+        const bool setAside = key.size() >= CorruptSuffix.size() &&
+                              key.compare(key.size() - CorruptSuffix.size(), CorruptSuffix.size(),
+                                          CorruptSuffix) == 0;
+        if (!setAside)
+            keys.push_back(std::move(key));
+    }
+    _currentKeys = std::move(keys);
+    _indexRead = true;
+    WriteIndex();
+}
+
 Option<std::vector<std::string>> SavingService::GetKeysFromDisk() const {
     std::string text;
     if (!GetJsonFromStore(_keyListStoreKey).TryGetValue(text)) {

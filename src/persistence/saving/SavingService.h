@@ -45,6 +45,9 @@ public:
                                    bool forceWrite = true) override;
     Shared::Task<> DeleteAllData(Shared::CancellationToken ct = {}) override;
     Shared::Option<std::string> GetSavedJson(std::string_view id) override;
+    void SetAsideUnreadableRecord(std::string_view id, std::string_view error,
+                                  std::string_view caller) override;
+    void RebuildUnreadableIndex(std::string_view error, std::string_view caller) override;
 
     // ProjectName + "-" + id.
     std::string CreateKey(std::string_view id) const;
@@ -62,6 +65,8 @@ public:
 private:
     // CurrentKeys as the stored index.
     void WriteIndex();
+    // Moves the text under key to key + CorruptSuffix and logs it.
+    void SetAside(const std::string& key, std::string_view error, std::string_view caller);
     // Before the first index rewrite of a service that has not read the
     // index: puts the stored keys first, then the ones known only in memory.
     void TakeInStoredKeys();

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/settings/InMemorySettingsStore.h"
 
@@ -26,6 +27,9 @@ public:
         _inner.SetString(key, value);
     }
     bool HasKey(std::string_view key) const override { return _inner.HasKey(key); }
+    std::vector<std::string> KeysStartingWith(std::string_view prefix) const override {
+        return _inner.KeysStartingWith(prefix);
+    }
     void DeleteKey(std::string_view key) override {
         ++Deletes[std::string(key)];
         _inner.DeleteKey(key);
