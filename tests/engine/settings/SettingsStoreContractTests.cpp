@@ -65,6 +65,18 @@ TEST_P(SettingsStoreContract, DeleteKeyAndDeleteAllRemoveValues) {
     EXPECT_EQ(_store->GetInt("C", 0), 3);
 }
 
+TEST_P(SettingsStoreContract, KeysStartingWithListsTheMatchingKeysInTextOrder) {
+    _store->SetString("P-b", "x");
+    _store->SetInt("P-a", 1);
+    _store->SetInt("P", 2);
+    _store->SetString("Q-a", "y");
+    EXPECT_EQ(_store->KeysStartingWith("P-"), (std::vector<std::string>{"P-a", "P-b"}));
+    EXPECT_EQ(_store->KeysStartingWith("").size(), 4u);
+    EXPECT_TRUE(_store->KeysStartingWith("Z").empty());
+    _store->DeleteKey("P-a");
+    EXPECT_EQ(_store->KeysStartingWith("P-"), std::vector<std::string>{"P-b"});
+}
+
 TEST_P(SettingsStoreContract, FlushClearsPendingChanges) {
     EXPECT_FALSE(_store->HasUnsavedChanges());
     _store->SetInt("A", 1);

@@ -297,4 +297,33 @@ TEST_F(SavingServiceTest, AnUnreadableStoredIndexIsReplacedOnTheFirstSave) {
     EXPECT_EQ(Stored(Index), R"(["P-Part"])");
 }
 
+TEST_F(SavingServiceTest, AnUnreadableRecordIsKeptAsideReportedAndThenReadsAsAbsent) {
+    Await(_service.SaveData(Part("a", 1)));
+    _store->SetString("P-Part", "{broken");
+    _service.SetAsideUnreadableRecord("Part", "bad text", "Caller");
+    EXPECT_EQ(Stored("P-Part.corrupt"), "{broken");
+    EXPECT_FALSE(_store->HasKey("P-Part"));
+    EXPECT_FALSE(Await(_service.GetSingletonSavedData<Part>()).HasValue());
+    ASSERT_EQ(_logger->Lines.size(), 1u);
+    EXPECT_EQ(_logger->Lines[0].Level, LoggingLevel::Error);
+    EXPECT_EQ(_logger->Lines[0].Caller, "Caller");
+    EXPECT_NE(_logger->Lines[0].Message.find("P-Part"), std::string::npos);
+    EXPECT_NE(_logger->Lines[0].Message.find("P-Part.corrupt"), std::string::npos);
+    EXPECT_NE(_logger->Lines[0].Message.find("bad text"), std::string::npos);
+}
+
+TEST_F(SavingServiceTest, AnUnreadableIndexIsKeptAsideAndRebuiltFromTheRecordsPresent) {
+    Await(_service.SaveData(Part("a", 1)));
+    Await(_service.SaveData(OtherPart()));
+    _store->SetString(Index, "[1, 2");
+    _store->SetString("P-Old.corrupt", "kept from before");
+    EXPECT_THROW(Await(_service.ForceReadDataFromDisk()), AggregateException);
+    _service.RebuildUnreadableIndex("not a list", "Caller");
+    EXPECT_EQ(Stored("PSaveDataKeys.corrupt"), "[1, 2");
+    EXPECT_EQ(Stored(Index), R"(["P-OtherPart","P-Part"])");
+    EXPECT_EQ(Ids(Await(_service.ForceReadDataFromDisk())),
+              (std::vector<std::string>{"OtherPart", "Part"}));
+    EXPECT_EQ(_logger->Lines.size(), 1u);
+}
+
 }  // namespace
