@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "analytics/attribution/AppsFlyerService.h"
 #include "analytics/events/AnalyticsEvents.h"
 #include "analytics/firebase/FirebaseAnalyticsService.h"
 #include "analytics/services/AnalyticsAggregationService.h"
@@ -101,6 +102,7 @@ void KorinManager::Awake() {
         std::make_shared<Tarn::Services::FirebaseAnalyticsService>(Logger, AnalyticsBackend)};
     AnalyticsAggregationService = std::make_shared<Tarn::Services::AnalyticsAggregationService>(
         std::move(backends), CurrentDevice, Logger, SavingService, false);
+    AppsFlyerService = std::make_shared<Tarn::Services::AppsFlyerService>(Logger);
     Tarn::Services::LogMessage(Logger, "Done setting up KorinManager)", TARN_CALLER);
 }
 
@@ -179,7 +181,7 @@ Task<Tarn::Models::AccountInfo> KorinManager::GetOrCreateAccountInfo() {
 }
 
 Task<Tarn::Models::AcquisitionSourceModel> KorinManager::GetOrCreateAcquisitionSourceModel() {
-    co_return Tarn::Models::AcquisitionSourceModel();
+    co_return co_await AppsFlyerService->SynchronizeWithServers(TokenSource.Token());
 }
 
 void KorinManager::OnPrivacyPolicyAccepted() {
@@ -215,6 +217,12 @@ Task<> KorinManager::Initialize(bool startFromBeginning) {
     }
     if (!self) {
         co_return;
+    }
+    try {
+        ReviewPopupController = std::make_unique<Tarn::Services::ReviewPopupController>(
+            ReviewPopup, AnalyticsAggregationService, StoreLink);
+    } catch (...) {
+        Tarn::Services::LogException(Logger, std::current_exception(), TARN_CALLER);
     }
 
     const int scene = StartSceneOverride.value_or(startFromBeginning ? FirstPlayScene
@@ -314,9 +322,14 @@ void KorinManager::ShowReviewPopup(std::string_view popupSource) {
         Tarn::Shared::PlatformLog::Info("Not showing review popup");
         return;
     }
+    if (!ReviewPopupController) {
+        // Asked before start-up made the prompt: the once-only chance stays.
+        Tarn::Shared::PlatformLog::Error("Not showing review popup: it is not set up yet");
+        return;
+    }
     Tarn::Shared::PlatformLog::Info("Showing review popup");
     SetShouldAutomaticallyShowReviewPopup(false);
-    static_cast<void>(popupSource);
+    ReviewPopupController->Show(popupSource);
 }
 
 Tarn::Services::IAnalyticsAggregationService* KorinManager::Analytics() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "analytics/attribution/IAppsFlyerService.h"
 #include "analytics/models/AccountInfo.h"
 #include "analytics/models/AcquisitionSourceModel.h"
 #include "analytics/models/DeviceModel.h"
@@ -20,6 +21,8 @@
 #include "foundation/tasks/CancellationTokenSource.h"
 #include "foundation/tasks/Task.h"
 #include "foundation/time/DateTime.h"
+#include "meta/review/ReviewPopup.h"
+#include "meta/review/ReviewPopupController.h"
 #include "persistence/saving/ISavingService.h"
 
 namespace Sdk {
@@ -53,12 +56,16 @@ public:
     Engine::UI::UiRef<Engine::UI::Widget> LoadingScreen;
     // Where the loading screen says that the game could not be loaded.
     Engine::UI::UiRef<Engine::UI::Text> LoadingStatusText;
+    Engine::Ref<Tarn::Services::ReviewPopup> ReviewPopup;
+    // Created by Initialize.
+    std::unique_ptr<Tarn::Services::ReviewPopupController> ReviewPopupController;
 
     // The host in use: the first one created.
     static inline Engine::Ref<KorinManager> Instance;
 
     // The services, created on creation.
     std::shared_ptr<Tarn::Services::IAnalyticsAggregationService> AnalyticsAggregationService;
+    std::shared_ptr<Tarn::Services::IAppsFlyerService> AppsFlyerService;
     std::shared_ptr<Tarn::Services::ISavingService> SavingService;
     std::shared_ptr<Tarn::Shared::ITarnLogger> Logger;
     // Set when the application quits; its token goes to every service call.

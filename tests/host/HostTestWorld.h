@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "analytics/attribution/AppsFlyerReceiver.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Lifetime.h"
 #include "engine/settings/InMemorySettingsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasComponent.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "host/KorinManager.h"
+#include "meta/review/ReviewPopupScreen.h"
 #include "sdk/analytics/RecordingAnalyticsBackend.h"
 #include "support/RecordingLogSink.h"
 #include "support/TestWorld.h"
@@ -117,7 +120,10 @@ public:
         World.RegisterScene(KorinManager::FirstPlayScene, "Play",
                             [](Engine::Scene&) { Engine::GameObject::Create("Level"); });
     }
-    ~HostTestWorld() { KorinManager::Instance = {}; }
+    ~HostTestWorld() {
+        KorinManager::Instance = {};
+        Tarn::Services::AppsFlyerReceiver::Instance = {};
+    }
 
     // The store a first run leaves behind: an identity, the policy accepted
     // and the minutes record (what a returning player starts with).
@@ -133,8 +139,9 @@ public:
     }
 
     void Boot() { World.Runtime().LoadSceneNow(0); }
-    // Frames until the start-up has gone as far as it can on its own.
-    void Settle(int frames = 10) { World.Pump(frames); }
+    // Frames until the start-up has gone as far as it can on its own (the
+    // local attribution answers after half a second of game time).
+    void Settle(int frames = 60) { World.Pump(frames); }
     bool PumpUntilScene(int buildIndex, int maxFrames = 600) {
         return World.PumpUntil(
             [&] { return Engine::SceneManager::ActiveSceneBuildIndex() == buildIndex; },
@@ -181,6 +188,7 @@ public:
     Engine::UI::Button* LinkButton = nullptr;
     Engine::UI::Slider* Progress = nullptr;
     Engine::UI::Text* Status = nullptr;
+    Tarn::Services::ReviewPopup* Review = nullptr;
 
 private:
     static TestSupport::TestWorld::Options WorldOptions(std::shared_ptr<OrderedSettingsStore> store) {
@@ -207,7 +215,16 @@ private:
         LinkButton = &panel.AddChild<Engine::UI::Button>("PrivacyPolicyLink");
         LinkButton->SetAnchoredPosition({0, -100});
 
+        auto& receiver = object.AddComponent<Tarn::Services::AppsFlyerReceiver>();
+        receiver.DevKey = "test-dev-key";
+        receiver.AppID = "curbside.test";
+        // The prompt outlives the boot scene, as the host does.
+        auto& review = Engine::GameObject::Create("ReviewPopup");
+        Engine::DontDestroyOnLoad(review);
+        Review = &Tarn::Services::BuildReviewPopup(review);
+
         auto& host = object.AddComponent<KorinManager>();
+        host.ReviewPopup = *Review;
         if (options.WithLoadingScreen)
             host.LoadingScreen = loading;
         host.ProgressSlider = *Progress;

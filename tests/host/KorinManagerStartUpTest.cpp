@@ -170,6 +170,53 @@ TEST(KorinManagerStartUp, ThePolicyLinkOpensTheConfiguredPage) {
     EXPECT_EQ(w.World.OpenedUrls, std::vector<std::string>{"https://example.com/privacy"});
 }
 
+TEST(KorinManagerReview, TheAutomaticPromptOpensOncePerInstall) {
+    auto store = HostTestWorld::StoreAfterFirstRun();
+    {
+        HostTestWorld w({}, store);
+        w.Boot();
+        ASSERT_TRUE(w.PumpUntilScene(KorinManager::MainMenuScene));
+        auto& host = w.Host();
+        ASSERT_TRUE(host.ReviewPopupController);
+        host.ShowReviewPopup("InGameLevel20");
+        EXPECT_TRUE(w.Review->IsShown());
+        EXPECT_EQ(w.Store->GetInt("ShouldAutomaticallyShowReviewPopup", -1), 0);
+        EXPECT_EQ(w.EventCount("ReviewPopupShown"), 1);
+        w.Review->Hide();
+        host.ShowReviewPopup("InGameLevel20");
+        EXPECT_FALSE(w.Review->IsShown());
+        EXPECT_EQ(w.Log.Sink->Count("Showing review popup"), 1u);
+        EXPECT_EQ(w.Log.Sink->Count("Not showing review popup"), 1u);
+    }
+    // A later run of the same install does not open it either.
+    HostTestWorld later({}, store);
+    later.Boot();
+    ASSERT_TRUE(later.PumpUntilScene(KorinManager::MainMenuScene));
+    later.Host().ShowReviewPopup("InGameLevel20");
+    EXPECT_FALSE(later.Review->IsShown());
+    EXPECT_EQ(later.EventCount("ReviewPopupShown"), 0);
+}
+
+TEST(KorinManagerReview, AskingBeforeStartUpMadeThePromptKeepsTheChance) {
+    HostTestWorld w;
+    w.Boot();
+    w.Settle();  // on the privacy panel: Initialize has not run
+    w.Host().ShowReviewPopup("InGameLevel20");
+    EXPECT_FALSE(w.Review->IsShown());
+    EXPECT_TRUE(w.Host().ShouldAutomaticallyShowReviewPopup());
+    EXPECT_EQ(w.Log.Sink->Count("Not showing review popup: it is not set up yet"), 1u);
+}
+
+TEST(KorinManagerAttribution, ANewIdentityCarriesTheConversionDataOfTheFirstLaunch) {
+    HostTestWorld w;
+    w.Boot();
+    w.Settle();
+    const auto& source = w.Host().AccountInfo.AnalyticsModel.AcquisitionSourceModel;
+    EXPECT_EQ(source.AcquisitionPlatform, std::optional<std::string>("Organic"));
+    EXPECT_FALSE(source.CampaignId.has_value());
+    EXPECT_TRUE(w.PrivacyPanel->ActiveInHierarchy());
+}
+
 TEST(KorinManagerFlags, StoredValuesReadAsTheirMeaningAndAreWrittenAsOneOrZero) {
     HostTestWorld w;
     w.Boot();
