@@ -86,6 +86,8 @@ struct MenuWorld {
             auto& host = hostObject.AddComponent<KorinManager>();
             host.AnalyticsAggregationService = Analytics;
             host.AccountInfo.IsNewAccount = _setup.NewAccount;
+            // Load-time events go out only once the policy is accepted.
+            host.SetPrivacyPolicyHasBeenCleared(true);
             DontDestroyOnLoad(hostObject);
             GameObject& energy = s.CreateGameObject("Energy");
             energy.AddComponent<EnergyManager>();
