@@ -491,7 +491,19 @@ void UiRenderer::DrawItems(const std::vector<UI::UiDrawItem>& items) {
             style.AlignH = AlignHOf(item.Alignment);
             style.AlignV = AlignVOf(item.Alignment);
             style.Wrap = item.Wrap;
+            style.Bold = item.Bold;
             Text(item.Bounds, item.Text, style, pixels);
+            continue;
+        }
+        if (item.What == UI::UiDrawItem::Kind::Outline) {
+            float radius = 0;
+            ParseRounded(item.Sprite, radius);
+            // Inset by half the width so the whole line lies inside Bounds.
+            float half = item.OutlineWidth * 0.5f;
+            Rect r{item.Bounds.x + half, item.Bounds.y + half, item.Bounds.width - 2 * half,
+                   item.Bounds.height - 2 * half};
+            StrokeRect(r, item.Tint, item.OutlineWidth,
+                       std::max(radius * _canvas.Scale - half, 0.0f), pixels);
             continue;
         }
         const auto& c = item.Corners;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/math/Color.h"
@@ -62,13 +63,38 @@ private:
 };
 
 // A full-size backdrop for a screen: an image, translucent white unless
-// coloured otherwise, that catches presses.
+// coloured otherwise, that catches presses, so a panel shown over others
+// blocks them.
+//
+// A panel that stops driving (a pop-up, menu, story or pause screen, a
+// full-screen ad) opts in as navigable: while it is the top-most panel
+// shown, the arrow keys, Tab / Shift+Tab, the gamepad's d-pad and left stick
+// move a focus ring between its interactable buttons and fields, Enter,
+// Space and the gamepad's south button press the focused one (as a click),
+// and Escape and the east button run its back action. The driving HUD is
+// never navigable, so there those keys drive the car.
 class Panel final : public Image {
 public:
     explicit Panel(std::string name = "Panel", Color color = Color(1, 1, 1, 100.0f / 255.0f))
         : Image(std::move(name), color) {
         SetLayout(RectTransform::Stretch());
     }
+
+    bool Navigable() const { return _navigable; }
+    void SetNavigable(bool on) { _navigable = on; }
+
+    // Name of the control focused when the panel comes on top; empty, or no
+    // such interactable control: the first one in tree order.
+    std::string DefaultFocus;
+    // The back action: the button of this name is pressed (through the hit
+    // test, like a click) when set; otherwise BackAction runs when set.
+    std::string BackButton;
+    std::function<void()> BackAction;
+
+    bool HasBackAction() const { return !BackButton.empty() || static_cast<bool>(BackAction); }
+
+private:
+    bool _navigable = false;
 };
 
 }  // namespace Engine::UI

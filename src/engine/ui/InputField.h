@@ -4,6 +4,7 @@
 
 #include "engine/app/Event.h"
 #include "engine/math/Color.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 
 namespace Engine::UI {
@@ -45,9 +46,13 @@ public:
 
     // Look, for the renderer.
     Color BackgroundColor = Color::White();
+    std::string BackgroundSprite;  // e.g. "Rounded:16"
+    TextAlignment Alignment = TextAlignment::MiddleLeft;
     Color TextColor = Color::Black();
     Color PlaceholderColor{0.2f, 0.2f, 0.2f, 0.5f};
     float FontSize = 36;
+    // Space between the left and right edges and the text.
+    float TextPadding = 0;
 
 protected:
     bool SelfInteractable() const override { return _interactable; }

@@ -43,6 +43,8 @@ public:
     // Wrap long lines at the rectangle's width.
     bool Wrap() const { return _wrap; }
     void SetWrap(bool on) { _wrap = on; }
+    bool Bold() const { return _bold; }
+    void SetBold(bool on) { _bold = on; }
 
 private:
     std::string _text;
@@ -50,6 +52,7 @@ private:
     float _fontSize = 36;
     TextAlignment _alignment = TextAlignment::MiddleCenter;
     bool _wrap = true;
+    bool _bold = false;
 };
 
 }  // namespace Engine::UI

@@ -73,6 +73,7 @@ struct DrawWalker {
                 item.FontSize = text.FontSize() * Scale * std::fabs(w.LocalScale().y);
                 item.Alignment = text.Alignment();
                 item.Wrap = text.Wrap();
+                item.Bold = text.Bold();
                 if (item.Tint.a > 0 && !item.Text.empty())
                     Out.push_back(std::move(item));
                 break;
@@ -122,11 +123,15 @@ struct DrawWalker {
             }
             case WidgetKind::InputField: {
                 const auto& f = static_cast<const InputField&>(w);
-                Out.push_back(
-                    Quad(Corners(m, rect), Scale, Faded(f.BackgroundColor, alpha), w.Id()));
+                UiDrawItem back =
+                    Quad(Corners(m, rect), Scale, Faded(f.BackgroundColor, alpha), w.Id());
+                back.Sprite = f.BackgroundSprite;
+                Out.push_back(std::move(back));
                 bool empty = f.GetText().empty();
+                Engine::Rect inner{rect.x + f.TextPadding, rect.y,
+                                   std::max(rect.width - 2 * f.TextPadding, 0.0f), rect.height};
                 UiDrawItem text =
-                    Quad(Corners(m, rect), Scale,
+                    Quad(Corners(m, inner), Scale,
                          Faded(empty && !f.IsFocused() ? f.PlaceholderColor : f.TextColor, alpha),
                          w.Id());
                 text.What = UiDrawItem::Kind::TextRun;
@@ -134,7 +139,7 @@ struct DrawWalker {
                 if (f.IsFocused())
                     text.Text += "|";
                 text.FontSize = f.FontSize * Scale;
-                text.Alignment = TextAlignment::MiddleLeft;
+                text.Alignment = f.Alignment;
                 text.Wrap = false;
                 if (!text.Text.empty())
                     Out.push_back(std::move(text));

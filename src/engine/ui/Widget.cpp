@@ -203,6 +203,8 @@ void Widget::SetActiveNotified(bool active) {
         OnEnabled.Invoke();
     } else {
         _pressCount = 0;
+        _hovered = false;
+        _selected = false;
         Deactivated();
         OnDisabled.Invoke();
     }

@@ -156,6 +156,10 @@ public:
     bool IsInteractable() const;
     // A pointer went down on it and has not been released.
     bool IsPressed() const { return _pressCount > 0; }
+    // The mouse rests over it with no button held (set by the UI system).
+    bool IsHovered() const { return _hovered; }
+    // It holds the keyboard and gamepad focus (set by the UI system).
+    bool IsSelected() const { return _selected; }
 
     Event<const PointerEventData&> OnPointerDown;
     Event<const PointerEventData&> OnPointerUp;
@@ -207,6 +211,8 @@ private:
     bool _raycastTarget = false;
     bool _destroyQueued = false;
     bool _gone = false;
+    bool _hovered = false;
+    bool _selected = false;
     int _pressCount = 0;
 };
 

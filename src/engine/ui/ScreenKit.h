@@ -1,0 +1,93 @@
+#pragma once
+
+// Building a screen (every size and colour comes from UiTheme):
+//
+//   using namespace Engine::UI;
+//   Panel& panel = ScreenKit::AddBlockingPanel(canvas.Root(), "PausePanel");  // dim, navigable
+//   Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Paused", {900, 620});
+//   Button& resume = ScreenKit::AddButton(card, "Resume", "Resume", ButtonRole::Primary,
+//                                         ScreenKit::Place({0, 40}));
+//   resume.OnClick.Add([] { /* ... */ });  panel.BackButton = "Resume";  // Escape = Resume
+//
+// Every control gets a stable name (its widget name): scripted input
+// ("frame 30 press Resume"), the autopilot and tests press it by that name
+// through UiSystem::PressByName, the same hit-tested path a mouse click takes.
+// Controllers keep UiRefs to the returned widgets and only set state (shown,
+// text, fill, interactable).
+
+#include <cstddef>
+#include <string>
+
+#include "engine/math/Vector2.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/Widget.h"
+
+namespace Engine::UI {
+
+enum class ButtonRole : std::uint8_t { Primary, Secondary, Danger };
+enum class TextRole : std::uint8_t { Title, Heading, Body, Small, HudNumber };
+
+// Builds themed widgets on the engine's widget tree, on the 1920 x 1080
+// reference canvas. Each Add* function adds one control under `parent` and
+// returns it.
+class ScreenKit {
+public:
+    // A full-screen panel over everything below it: a dim backdrop that
+    // catches every press. Navigable (keyboard and gamepad focus) unless
+    // told otherwise: pass false for an input blocker or a screen that does
+    // not stop driving.
+    static Panel& AddBlockingPanel(Widget& parent, std::string name, bool navigable = true);
+    // A rounded card with a soft shadow, centred on its parent at `offset`.
+    // Add the card's content as its children (the card is a container whose
+    // first children are "Shadow" and "Surface").
+    static Widget& AddCard(Widget& parent, std::string name, Vector2 size, Vector2 offset = {});
+    // A card with a heading along its top edge (a Text child "Title").
+    static Widget& AddTitledCard(Widget& parent, std::string name, std::string title, Vector2 size,
+                                 Vector2 offset = {});
+    // A text in the theme's size and colour for its role (titles and
+    // headings bold, small text muted).
+    static Text& AddLabel(Widget& parent, std::string name, std::string text, TextRole role,
+                          const RectTransform& layout);
+    // A rounded button with a centred label (a Text child "Label") and the
+    // role's colours in every state; the label greys out while the button
+    // is not interactable.
+    static Button& AddButton(Widget& parent, std::string name, std::string label, ButtonRole role,
+                             const RectTransform& layout);
+    // The label of a button made by AddButton (nullptr for other buttons).
+    static Text* LabelOf(Button& button);
+    // An image (a sprite by id, or a plain rounded rectangle when `sprite`
+    // is empty). Not a raycast target: it never takes a press.
+    static Image& AddImage(Widget& parent, std::string name, std::string sprite, Color color,
+                           const RectTransform& layout);
+    // A horizontal bar (track "name", fill "name/Fill"); returns the fill,
+    // whose SetFillAmount (0..1) shows the progress.
+    static Image& AddProgressBar(Widget& parent, std::string name, const RectTransform& layout,
+                                 float fill = 0);
+    // An on/off switch with a sliding knob (child "Knob").
+    static Toggle& AddToggle(Widget& parent, std::string name, bool on,
+                             const RectTransform& layout);
+    // A one-line text entry with a placeholder shown while it is empty.
+    static InputField& AddTextInput(Widget& parent, std::string name, std::string placeholder,
+                                    const RectTransform& layout);
+
+    // Layout helpers. A rectangle of `size` centred on the parent's centre
+    // moved by `offset` (the theme's button size by default).
+    static RectTransform Place(Vector2 offset, Vector2 size);
+    static RectTransform Place(Vector2 offset);
+    // The place of control `index` of `count` in a row centred on the parent
+    // at height `y` (from the centre), spaced by the theme.
+    static RectTransform Row(std::size_t index, std::size_t count, float y, Vector2 size);
+    // The place of control `index` of `count` in a column centred on the
+    // parent, starting at `top` (from the centre), spaced by the theme.
+    static RectTransform Column(std::size_t index, float top, Vector2 size);
+
+    // The sprite id of a rectangle with rounded corners of `radius` units.
+    static std::string Rounded(float radius);
+};
+
+}  // namespace Engine::UI

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/ui/Button.h"
+
+namespace Engine::UI {
+
+// The look of every screen in one place: colours, text sizes, corner radii,
+// spacing, button states and the focus ring. Screen builders (ScreenKit)
+// read it and never spell a colour or size of their own, so a change of
+// look touches UiTheme.cpp only. Sizes are reference-canvas units
+// (1920 x 1080).
+struct UiTheme {
+    // A button's fill per state, and its label.
+    struct ButtonLook {
+        ButtonStateColors Fill;
+        Color Label;
+        Color LabelDisabled;
+    };
+
+    // Colours.
+    Color Background;   // behind everything (a screen with no scene behind it)
+    Color Backdrop;     // the dim layer of a blocking panel over the game
+    Color Panel;        // cards
+    Color PanelRaised;  // a card inside a card, input fields, tracks
+    Color Border;       // thin separators, the empty part of a bar
+    Color Text;
+    Color TextMuted;
+    Color Accent;  // highlights, progress fill, the "on" state of a toggle
+    Color Positive;
+    Color Negative;
+    ButtonLook Primary;
+    ButtonLook Secondary;
+    ButtonLook Danger;
+
+    // Text sizes (line height).
+    float TitleSize{};
+    float HeadingSize{};
+    float BodySize{};
+    float SmallSize{};
+    float HudNumberSize{};
+
+    // Corner radii.
+    float CardRadius{};
+    float ButtonRadius{};
+    float ControlRadius{};  // fields, bars, toggles
+
+    // Spacing.
+    float SpacingSmall{};
+    float Spacing{};
+    float SpacingLarge{};
+    float CardPadding{};
+
+    // Default control sizes.
+    Vector2 ButtonSize{};
+    float FieldHeight{};
+    float BarHeight{};
+    Vector2 ToggleSize{};
+
+    // The keyboard and gamepad focus: a ring drawn around the focused
+    // control, Gap units outside its edge.
+    Color FocusRing;
+    float FocusRingWidth{};
+    float FocusRingGap{};
+
+    // The game's look.
+    static UiTheme Default();
+    // The theme builders read (the default unless replaced).
+    static const UiTheme& Current();
+    // Replaces the current theme (screens built afterwards use it).
+    static void SetCurrent(const UiTheme& theme);
+};
+
+}  // namespace Engine::UI
