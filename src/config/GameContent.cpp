@@ -244,6 +244,7 @@ LevelLayout GameContent::LoadLayout(const std::filesystem::path& file) {
 
 GameContent GameContent::Load(const std::filesystem::path& contentDir) {
     GameContent content;
+    content.Dir = contentDir;
     content.Config = LoadConfig(contentDir / "game.json");
     for (const auto& level : content.Config.Levels) {
         if (!content.Layouts.contains(level.Template)) {

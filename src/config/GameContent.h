@@ -14,6 +14,8 @@
 struct GameContent {
     GameConfig Config;
     std::map<std::string, LevelLayout> Layouts;  // by level template name
+    // The folder it was read from (services.json lies there too).
+    std::filesystem::path Dir;
 
     const LevelLayout& LayoutOf(const LevelConfig& level) const {
         return Layouts.at(level.Template);

@@ -32,6 +32,7 @@
 #include "game/Autopilot.h"
 #include "game/GameScenes.h"
 #include "game/LevelRunReport.h"
+#include "game/MenuScene.h"
 #include "game/QuitSignals.h"
 #include "game/ScreenshotPlan.h"
 #include "host/KorinManager.h"
@@ -145,18 +146,21 @@ int GameApp::Run() {
         RenderSystem::Install(runtime, *window, renderOptions);
     }
 
-    // The level to start in: the one asked for, else the player's progress.
+    // --level N starts that level, played as asked (as in a new player's
+    // first run); otherwise the boot goes on to the main menu, whose level
+    // starts play as a returning player's do.
     auto& settings = runtime.Settings();
-    int levelIndex = _cl.Level ? *_cl.Level - 1 : settings.GetInt("Level", 0);
-    levelIndex = std::clamp(levelIndex, 0, levelCount - 1);
-    settings.SetInt("IsDesireLevel", 1);
-    settings.SetInt("DesireLevel", levelIndex);
-    GameScenes::Register(runtime, content, content->Config.Levels[levelIndex].SceneIndex);
+    int firstScene = MenuScene::BuildIndex;
+    if (_cl.Level) {
+        const int levelIndex = std::clamp(*_cl.Level - 1, 0, levelCount - 1);
+        settings.SetInt("IsDesireLevel", 1);
+        settings.SetInt("DesireLevel", levelIndex);
+        firstScene = content->Config.Levels[levelIndex].SceneIndex;
+    }
+    GameScenes::Register(runtime, content, firstScene);
     runtime.LoadSceneNow(GameScenes::BootScene);
-    // Until the services host decides it from the stored identity, every run
-    // plays the levels in order, as a new player's first run does.
     if (auto* host = KorinManager::Instance.Get()) {
-        host->AccountInfo.IsNewAccount = true;
+        host->AccountInfo.IsNewAccount = _cl.Level.has_value();
     }
 
     GameObject& tools = GameObject::Create("RunTools");

@@ -9,12 +9,17 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "game/CarModel.h"
 #include "game/LevelBuilder.h"
+#include "game/MenuScene.h"
+#include "game/MenuScreens.h"
 #include "game/PlayerCar.h"
 #include "host/KorinManager.h"
 #include "level/GameManager.h"
 #include "level/InputManager.h"
 #include "level/UiManager.h"
+#include "meta/audio/AudioManager.h"
+#include "meta/energy/EnergyManager.h"
 
 namespace {
 
@@ -72,10 +77,29 @@ void GameScenes::Register(Runtime& runtime, std::shared_ptr<const GameContent> c
         runtime.Templates().Register(
             car.CarTemplate, [config](GameObject& root) { PlayerCar::Build(root, config); });
     }
+    for (const auto& car : content->Config.Cars) {
+        const Color paint = car.BodyColor;
+        runtime.Templates().Register(MenuScreens::ShowroomTemplate(car.CarTemplate),
+                                     [paint](GameObject& root) { CarModel::BuildStatic(root, paint); });
+    }
+    const MenuScene::Options menuOptions = MenuScene::LoadOptions(content->Dir / "services.json");
+    runtime.RegisterScene(MenuScene::BuildIndex, "Menu",
+                          {[content, menuOptions](Scene& s) {
+                              MenuScene::Build(s, content, menuOptions);
+                          }});
     runtime.RegisterScene(BootScene, "Boot", {[firstScene](Scene&) {
                               GameObject& host = GameObject::Create("KorinManager");
                               host.AddComponent<KorinManager>();
                               DontDestroyOnLoad(host);
+                              // Energy and the button click live for the whole run, so every
+                              // path (the menu, or a new player's first level) has them and
+                              // the energy gets the start-up focus that restores it.
+                              GameObject& energy = GameObject::Create("EnergyManager");
+                              energy.AddComponent<EnergyManager>();
+                              DontDestroyOnLoad(energy);
+                              GameObject& audio = GameObject::Create("AudioManager");
+                              audio.AddComponent<AudioManager>();
+                              DontDestroyOnLoad(audio);
                               GameObject::Create("Boot").AddComponent<BootLoader>(firstScene);
                           }});
     for (int scene = GameConfig::FirstGameScene; scene <= GameConfig::LastGameScene; ++scene) {

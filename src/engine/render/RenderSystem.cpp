@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/app/QualitySettings.h"
 #include "engine/backend/SdlWindow.h"
 #include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
@@ -93,6 +94,7 @@ void RenderSystem::Draw() {
     frame.Ground = Ground;
     frame.Items = &_frameItems;
     frame.Time = static_cast<float>(Runtime::TryCurrent() ? Time::UnscaledTimeSinceStart() : 0.0);
+    _renderer->SetQualityLevel(QualitySettings::GetQualityLevel());
     _renderer->Render(frame, w, h);
     _stats = _renderer->Stats();
     _timings.SceneMs = MillisecondsSince(start);

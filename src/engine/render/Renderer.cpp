@@ -425,6 +425,11 @@ Renderer::~Renderer() {
     release(_ground);
     glDeleteBuffers(1, &_instanceBuffer);
     glDeleteVertexArrays(1, &_skyVao);
+    if (_targetFbo != 0) {
+        glDeleteFramebuffers(1, &_targetFbo);
+        glDeleteRenderbuffers(1, &_targetColor);
+        glDeleteRenderbuffers(1, &_targetDepth);
+    }
     for (std::uint32_t program : {_objectProgram, _translucentProgram, _shadowProgram, _skyProgram})
         glDeleteProgram(program);
 }
@@ -472,7 +477,73 @@ void Renderer::DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection)
     ++_stats.DrawCalls;
 }
 
+void Renderer::SetQualityLevel(int level) {
+    _quality = std::clamp(level, 0, 2);
+}
+
+float Renderer::ResolutionScaleFor(int level) {
+    switch (std::clamp(level, 0, 2)) {
+        case 0: return 0.5f;
+        case 1: return 0.75f;
+        default: return 1.0f;
+    }
+}
+
+void Renderer::EnsureTarget(int width, int height) {
+    if (_targetFbo != 0 && _targetWidth == width && _targetHeight == height)
+        return;
+    if (_targetFbo == 0) {
+        glGenFramebuffers(1, &_targetFbo);
+        glGenRenderbuffers(1, &_targetColor);
+        glGenRenderbuffers(1, &_targetDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, _targetColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, _targetDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, _targetFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targetColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              _targetDepth);
+    _targetWidth = width;
+    _targetHeight = height;
+}
+
 void Renderer::Render(const SceneFrame& frame, int width, int height) {
+    const float scale = ResolutionScaleFor(_quality);
+    const int w = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
+    const int h = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
+    if (width <= 0 || height <= 0 || (w == width && h == height)) {
+        _sceneWidth = width;
+        _sceneHeight = height;
+        RenderScene(frame, width, height);
+        return;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EnsureTarget(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, _targetFbo);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // No buffer of our own: draw at full size rather than not at all.
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        _sceneWidth = width;
+        _sceneHeight = height;
+        RenderScene(frame, width, height);
+        return;
+    }
+    _sceneWidth = w;
+    _sceneHeight = h;
+    RenderScene(frame, w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targetFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glViewport(0, 0, width, height);
+}
+
+void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
     _stats = {};
     if (width <= 0 || height <= 0)
         return;

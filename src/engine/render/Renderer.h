@@ -22,8 +22,20 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws into the bound framebuffer, viewport (0, 0, width, height).
+    // Draws into the bound framebuffer, viewport (0, 0, width, height). Below
+    // the highest quality level the scene is drawn at a lower resolution into
+    // a buffer of the renderer's own and stretched over the viewport.
     void Render(const SceneFrame& frame, int width, int height);
+
+    // The graphics quality level, 0 (Low) to 2 (High); others are clamped.
+    // For now the levels differ in resolution scale only.
+    void SetQualityLevel(int level);
+    int QualityLevel() const { return _quality; }
+    // The share of the viewport's width and height the scene is drawn at.
+    static float ResolutionScaleFor(int level);
+    // The size of the last scene drawn, in pixels.
+    int SceneWidth() const { return _sceneWidth; }
+    int SceneHeight() const { return _sceneHeight; }
 
     // Reads back the bound framebuffer (finishing the GPU work first), top row first.
     static Image ReadPixels(int width, int height);
@@ -47,6 +59,9 @@ private:
         bool Ground = false;  // the ground's own mesh
     };
 
+    void RenderScene(const SceneFrame& frame, int width, int height);
+    // Makes the low-resolution target `width` x `height`.
+    void EnsureTarget(int width, int height);
     void Upload(const MeshData& data, GpuMesh& mesh);
     static MeshData BuildGround(const GroundSettings& ground);
     void DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection);
@@ -62,6 +77,11 @@ private:
     bool _hasGround = false;
     std::vector<Instance> _instances;
     RenderStats _stats;
+    int _quality = 2;
+    int _sceneWidth = 0, _sceneHeight = 0;
+    // The low-resolution target: framebuffer, colour and depth-stencil.
+    std::uint32_t _targetFbo = 0, _targetColor = 0, _targetDepth = 0;
+    int _targetWidth = 0, _targetHeight = 0;
 };
 
 }  // namespace Engine

@@ -14,6 +14,8 @@ void AudioManager::Awake() {
         ButtonSound = &GetGameObject().AddComponent<Engine::AudioSource>();
         ButtonSound->SetClip(Engine::ProceduralSounds::Click());
     }
+    if (!ButtonSound->OutputAudioMixerGroup())
+        ButtonSound->SetOutputAudioMixerGroup(SfxMixer()->Master());
 }
 
 void AudioManager::OnDestroy() {
@@ -24,4 +26,14 @@ void AudioManager::OnDestroy() {
 void AudioManager::PlayButtonSound() {
     if (AudioManager* manager = Instance.Get(); manager && manager->ButtonSound)
         manager->ButtonSound->Play();
+}
+
+const std::shared_ptr<Engine::AudioMixer>& AudioManager::SfxMixer() {
+    static const std::shared_ptr<Engine::AudioMixer> mixer = Engine::AudioMixer::Create("SFX");
+    return mixer;
+}
+
+const std::shared_ptr<Engine::AudioMixer>& AudioManager::MusicMixer() {
+    static const std::shared_ptr<Engine::AudioMixer> mixer = Engine::AudioMixer::Create("Music");
+    return mixer;
 }

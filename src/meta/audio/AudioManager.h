@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -19,4 +22,11 @@ public:
 
     // Plays the click of the manager in use (nothing without one).
     static void PlayButtonSound();
+
+    // The game's two mixers, made on first use and kept for the process:
+    // sound effects (the click among them) play through the Master group of
+    // SfxMixer, music through MusicMixer's; each exposes "Volume" (dB),
+    // which the sound and music settings set.
+    static const std::shared_ptr<Engine::AudioMixer>& SfxMixer();
+    static const std::shared_ptr<Engine::AudioMixer>& MusicMixer();
 };

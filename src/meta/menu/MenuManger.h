@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,13 +18,23 @@
 #include "engine/ui/UiRef.h"
 #include "engine/ui/Widget.h"
 
-// The look of a settings button: its sprite and tint.
+// The look of a settings button: its sprite and tint, and for a themed
+// button its fill in every state.
 struct ButtonLook {
+    ButtonLook() = default;
+    ButtonLook(std::string sprite, Engine::Color tint,
+               std::optional<Engine::UI::ButtonStateColors> colors = std::nullopt)
+        : Sprite(std::move(sprite)), Tint(tint), Colors(colors) {}
+
     std::string Sprite;
     Engine::Color Tint = Engine::Color::White();
+    std::optional<Engine::UI::ButtonStateColors> Colors;
     void ApplyTo(Engine::UI::Image& image) const {
         image.SetSprite(Sprite);
         image.SetColor(Tint);
+        if (Colors)
+            if (auto* button = dynamic_cast<Engine::UI::Button*>(&image))
+                button->StateColors = *Colors;
     }
 };
 

@@ -1,0 +1,337 @@
+#include "game/MenuScreens.h"
+
+#include "engine/ui/ScreenKit.h"
+#include "engine/ui/UiTheme.h"
+
+using namespace Engine;
+using namespace Engine::UI;
+
+namespace {
+
+constexpr Vector2 kStatBlock{36, 26};
+constexpr float kStatGap = 6;
+const char* const kStatNames[4] = {"Top speed", "Brake", "Acceleration", "Weight"};
+const char* const kControllerNames[4] = {"Arrows", "Tilt", "Wheel", "Joystick"};
+const char* const kQualityNames[3] = {"Low", "Medium", "High"};
+
+// A screen over the 3D showroom: clear (the scene shows through), catching
+// every press, navigable.
+Panel& AddScreen(Widget& root, std::string name, Color backdrop = Color(0, 0, 0, 0)) {
+    Panel& panel = ScreenKit::AddBlockingPanel(root, std::move(name));
+    panel.SetColor(backdrop);
+    return panel;
+}
+
+Text& Label(Widget& parent, std::string name, std::string text, TextRole role, Vector2 offset,
+            Vector2 size, TextAlignment align = TextAlignment::MiddleCenter) {
+    Text& label = ScreenKit::AddLabel(parent, std::move(name), std::move(text), role,
+                                      ScreenKit::Place(offset, size));
+    label.SetAlignment(align);
+    return label;
+}
+
+Button& AddButton(Widget& parent, std::string name, std::string label, ButtonRole role,
+                  Vector2 offset, Vector2 size) {
+    return ScreenKit::AddButton(parent, std::move(name), std::move(label), role,
+                                ScreenKit::Place(offset, size));
+}
+
+// A pill behind a badge at the top of the screen.
+Widget& AddBadge(Widget& root, std::string name, Vector2 offset, Vector2 size) {
+    const UiTheme& t = UiTheme::Current();
+    Widget& badge = root.AddChild<Widget>(std::move(name));
+    badge.SetLayout(ScreenKit::Place(offset, size));
+    Image& back = ScreenKit::AddImage(badge, "Background", ScreenKit::Rounded(size.y * 0.5f),
+                                      Color(t.Panel.r, t.Panel.g, t.Panel.b, 0.88f),
+                                      RectTransform::Stretch());
+    (void)back;
+    return badge;
+}
+
+// A coin: an amber disc with a darker ring.
+void AddCoin(Widget& parent, Vector2 offset, float size) {
+    const UiTheme& t = UiTheme::Current();
+    ScreenKit::AddImage(parent, "CoinRing", "Circle", Color::Hex(0xb7791f),
+                        ScreenKit::Place(offset, {size, size}));
+    ScreenKit::AddImage(parent, "Coin", "Circle", t.Accent,
+                        ScreenKit::Place(offset, {size * 0.78f, size * 0.78f}));
+}
+
+void BuildHome(Canvas& root, MenuScreens& s) {
+    const UiTheme& t = UiTheme::Current();
+    // The avatar badge and the energy bar sit under every screen.
+    Widget& avatar = AddBadge(root, "Avatar", {-666, -462}, {460, 96});
+    ScreenKit::AddImage(avatar, "Picture", "Circle", t.Accent, ScreenKit::Place({-182, 0}, {68, 68}));
+    ScreenKit::AddImage(avatar, "Face", "Circle", t.Panel, ScreenKit::Place({-182, -6}, {26, 26}));
+    s.AvatarName = Label(avatar, "Name", "", TextRole::Body, {34, 0}, {340, 60},
+                         TextAlignment::MiddleLeft);
+    s.Avatar = avatar;
+
+    Widget& energy = AddBadge(root, "EnergyBar", {616, -462}, {560, 96});
+    Label(energy, "Caption", "Energy", TextRole::Small, {-196, 0}, {130, 50},
+          TextAlignment::MiddleLeft);
+    Image& track = ScreenKit::AddImage(energy, "Track", "", Color::White(),
+                                       ScreenKit::Place({-20, 0}, {220, 26}));
+    track.SetSprite(ScreenKit::Rounded(13));
+    Image& fill = ScreenKit::AddImage(track, "Fill", ScreenKit::Rounded(13), Color::White(),
+                                      RectTransform::Stretch());
+    fill.SetType(ImageType::Filled);
+    fill.SetFillMethod(FillMethod::Horizontal);
+    auto& slider = energy.AddChild<Slider>("EnergySlider");
+    slider.SetLayout(ScreenKit::Place({-20, 0}, {220, 26}));
+    slider.SetInteractable(false);
+    slider.SetRaycastTarget(false);
+    slider.BackgroundColor = slider.FillColor = slider.HandleColor = Color(0, 0, 0, 0);
+    slider.HandleSize = 0;
+    s.EnergySlider = slider;
+    s.EnergyTrack = track;
+    s.EnergyFill = fill;
+    s.EnergyCurrent = Label(energy, "Current", "110", TextRole::Body, {140, 0}, {90, 56},
+                            TextAlignment::MiddleRight);
+    s.EnergyMax = Label(energy, "Max", "/110", TextRole::Small, {230, 2}, {90, 56},
+                        TextAlignment::MiddleLeft);
+    s.EnergyFloat = Label(energy, "Float", "", TextRole::Heading, {-20, 86}, {200, 64});
+
+    Panel& home = AddScreen(root, "HomePanel");
+    home.DefaultFocus = "Drive";
+    s.Home = home;
+    Label(home, "Title", "CURBSIDE", TextRole::Title, {-516, -300}, {760, 110},
+          TextAlignment::MiddleLeft);
+    Label(home, "Subtitle", "Park it like you mean it", TextRole::Body, {-516, -226}, {760, 56},
+          TextAlignment::MiddleLeft);
+    const float x = -656;
+    s.Drive = AddButton(home, "Drive", "Drive", ButtonRole::Primary, {x, -90}, {480, 132});
+    s.GarageOpen = AddButton(home, "Garage", "Garage", ButtonRole::Secondary, {x, 56}, {480, 112});
+    s.SettingsOpen =
+        AddButton(home, "Settings", "Settings", ButtonRole::Secondary, {x, 192}, {480, 112});
+    s.Review = AddButton(home, "Review", "Rate us", ButtonRole::Secondary, {-786, 420}, {220, 92});
+    Button& link =
+        AddButton(home, "Community", "Community", ButtonRole::Secondary, {-534, 420}, {236, 92});
+    s.Link = link;
+    // The red "new" dot at the link button's top right corner.
+    s.LinkRedDot = ScreenKit::AddImage(link, "RedDot", "Circle", t.Negative,
+                                       RectTransform::At({1, 0}, {-6, 6}, {30, 30}));
+    s.QuitOpen = AddButton(home, "Quit", "Quit", ButtonRole::Danger, {-282, 420}, {220, 92});
+}
+
+void BuildQuit(Canvas& root, MenuScreens& s) {
+    Panel& popup = AddScreen(root, "QuitPopup", UiTheme::Current().Backdrop);
+    Widget& card = ScreenKit::AddTitledCard(popup, "Card", "Quit the game?", {820, 440});
+    Label(card, "Body", "Your progress and energy are saved.", TextRole::Body, {0, -10},
+          {700, 60});
+    s.QuitNo = AddButton(card, "QuitNo", "Stay", ButtonRole::Secondary, {-170, 120}, {300, 104});
+    s.QuitYes = AddButton(card, "QuitYes", "Quit", ButtonRole::Danger, {170, 120}, {300, 104});
+    popup.DefaultFocus = "QuitNo";
+    popup.BackButton = "QuitNo";
+    popup.SetActive(false);
+    s.QuitPopup = popup;
+}
+
+void BuildSelectMode(Canvas& root, MenuScreens& s, int levelCount) {
+    const UiTheme& t = UiTheme::Current();
+    Panel& frame = AddScreen(root, "ModeSelect", Color(0, 0, 0, 0.35f));
+    frame.BackButton = "Back";
+    frame.DefaultFocus = "ParkingMode";
+    s.BackPanel = frame;
+    s.Back = AddButton(frame, "Back", "Back", ButtonRole::Secondary, {-766, -462}, {260, 96});
+    Widget& select = frame.AddChild<Widget>("SelectMode");
+    select.SetLayout(RectTransform::Stretch());
+    s.SelectMode = select;
+    Label(select, "Title", "Choose a mode", TextRole::Title, {0, -380}, {900, 100});
+
+    Widget& mode = ScreenKit::AddTitledCard(select, "ParkingCard", "Parking Mode", {640, 620},
+                                            {-540, 90});
+    Text& about = Label(mode, "About",
+                        "Bring the car into the marked bay with every wheel inside it. Each start "
+                        "from level 8 on costs 2 energy.",
+                        TextRole::Body, {0, -40}, {540, 240});
+    about.SetWrap(true);
+    s.ParkingMode =
+        AddButton(mode, "ParkingMode", "Play", ButtonRole::Primary, {0, 190}, {460, 132});
+
+    Widget& grid = ScreenKit::AddTitledCard(select, "LevelsCard", "Levels", {1040, 780}, {360, 90});
+    const int columns = 5;
+    const Vector2 size{176, 84};
+    const float gap = t.Spacing * 0.75f;
+    for (int i = 0; i < levelCount; ++i) {
+        const int row = i / columns, col = i % columns;
+        const float x = (static_cast<float>(col) - (columns - 1) * 0.5f) * (size.x + gap);
+        const float y = -210 + static_cast<float>(row) * (size.y + gap);
+        Button& button = AddButton(grid, "LevelButton" + std::to_string(i + 1),
+                                   "Level " + std::to_string(i + 1), ButtonRole::Secondary, {x, y},
+                                   size);
+        if (Text* label = ScreenKit::LabelOf(button))
+            label->SetFontSize(t.SmallSize);
+        s.LevelButtons.push_back(button);
+    }
+    s.LevelLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.Secondary.Fill};
+    s.LockedLevelLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.Secondary.Fill};
+    frame.SetActive(false);
+}
+
+void BuildSettings(Canvas& root, MenuScreens& s) {
+    const UiTheme& t = UiTheme::Current();
+    Panel& panel = AddScreen(root, "SettingsPanel", t.Backdrop);
+    panel.BackButton = "SettingsClose";
+    s.Settings = panel;
+    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Settings", {1180, 860});
+    Label(card, "ControlsCaption", "Touch controls", TextRole::Small, {0, -250}, {1000, 44});
+    for (int i = 0; i < 4; ++i) {
+        Button& b = ScreenKit::AddButton(card, "Controller" + std::to_string(i), kControllerNames[i],
+                                         ButtonRole::Secondary,
+                                         ScreenKit::Row(static_cast<std::size_t>(i), 4, -176,
+                                                        {240, 96}));
+        s.ControllerButtons.push_back(b);
+    }
+    Label(card, "GraphicsCaption", "Graphics quality", TextRole::Small, {0, -74}, {1000, 44});
+    for (int i = 0; i < 3; ++i) {
+        Button& b = ScreenKit::AddButton(card, "Graphics" + std::to_string(i), kQualityNames[i],
+                                         ButtonRole::Secondary,
+                                         ScreenKit::Row(static_cast<std::size_t>(i), 3, 0,
+                                                        {300, 96}));
+        s.GraphicsButtons.push_back(b);
+    }
+    Label(card, "SoundCaption", "Sound", TextRole::Small, {0, 100}, {1000, 44});
+    Button& sound = ScreenKit::AddButton(card, "SoundToggle", "SFX - On", ButtonRole::Secondary,
+                                         ScreenKit::Row(0, 2, 176, {420, 96}));
+    Button& music = ScreenKit::AddButton(card, "MusicToggle", "Music - On", ButtonRole::Secondary,
+                                         ScreenKit::Row(1, 2, 176, {420, 96}));
+    s.SoundToggle = sound;
+    s.MusicToggle = music;
+    s.SoundCaption = ScreenKit::LabelOf(sound);
+    s.MusicCaption = ScreenKit::LabelOf(music);
+    s.SettingsClose =
+        AddButton(card, "SettingsClose", "Done", ButtonRole::Primary, {0, 320}, {360, 104});
+    s.SelectedLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.Primary.Fill};
+    s.PlainLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.Secondary.Fill};
+    panel.SetActive(false);
+}
+
+void BuildGarage(Canvas& root, MenuScreens& s) {
+    const UiTheme& t = UiTheme::Current();
+    Panel& panel = AddScreen(root, "GaragePanel");
+    panel.BackButton = "GarageClose";
+    panel.DefaultFocus = "NextCar";
+    s.Garage = panel;
+    // Dragging across the car turns the camera (mouse or touch).
+    auto& drag = panel.AddChild<Image>("DragArea", Color(0, 0, 0, 0));
+    drag.SetLayout(ScreenKit::Place({-300, 20}, {1100, 700}));
+    drag.SetRaycastTarget(true);
+    s.DragArea = drag;
+
+    s.GarageClose = AddButton(panel, "GarageClose", "Back", ButtonRole::Secondary, {-766, -462},
+                              {260, 96});
+    Widget& coins = AddBadge(panel, "Balance", {40, -462}, {320, 96});
+    AddCoin(coins, {-110, 0}, 52);
+    s.CoinText = Label(coins, "CoinText", "0", TextRole::Body, {30, 0}, {200, 60},
+                       TextAlignment::MiddleLeft);
+
+    Widget& card = ScreenKit::AddCard(panel, "CarCard", {700, 820}, {550, 60});
+    s.CarName = Label(card, "Brand", "", TextRole::Heading, {0, -330}, {588, 70},
+                      TextAlignment::MiddleLeft);
+    s.CarModel = Label(card, "ModelName", "", TextRole::Body, {0, -266}, {588, 52},
+                       TextAlignment::MiddleLeft);
+    for (int i = 0; i < 4; ++i) {
+        const float y = -170 + static_cast<float>(i) * 84;
+        Label(card, std::string("StatName") + std::to_string(i), kStatNames[i], TextRole::Small,
+              {-184, y}, {220, 44}, TextAlignment::MiddleLeft);
+        const float width = 8 * kStatBlock.x + 7 * kStatGap;
+        Widget& slots = card.AddChild<Widget>(std::string("StatSlots") + std::to_string(i));
+        slots.SetLayout(ScreenKit::Place({294 - width * 0.5f, y}, {width, kStatBlock.y}));
+        for (int b = 0; b < 8; ++b)
+            ScreenKit::AddImage(slots, "Slot", ScreenKit::Rounded(6), t.PanelRaised,
+                                RectTransform::TopLeft(static_cast<float>(b) *
+                                                           (kStatBlock.x + kStatGap),
+                                                       0, kStatBlock.x, kStatBlock.y));
+        Widget& holder = card.AddChild<Widget>(std::string("StatBar") + std::to_string(i));
+        holder.SetLayout(ScreenKit::Place({294 - width * 0.5f, y}, {width, kStatBlock.y}));
+        s.StatHolders[static_cast<std::size_t>(i)] = holder;
+    }
+    // Owned: select. Not owned: the price and the buy button.
+    Button& acquire =
+        AddButton(card, "Acquire", "Select", ButtonRole::Primary, {0, 300}, {588, 120});
+    s.Acquire = acquire;
+    Widget& buy = card.AddChild<Widget>("BuyPanel");
+    buy.SetLayout(RectTransform::Stretch());
+    Label(buy, "PriceCaption", "Price", TextRole::Small, {-184, 190}, {220, 50},
+          TextAlignment::MiddleLeft);
+    AddCoin(buy, {110, 190}, 44);
+    s.CarPrice = Label(buy, "Price", "", TextRole::Heading, {240, 190}, {200, 64},
+                       TextAlignment::MiddleLeft);
+    s.Buy = AddButton(buy, "Buy", "Buy", ButtonRole::Primary, {0, 300}, {588, 120});
+    s.BuyPanel = buy;
+
+    s.PreviousCar = AddButton(panel, "PreviousCar", "< Previous", ButtonRole::Secondary,
+                              {-560, 420}, {320, 104});
+    s.NextCar =
+        AddButton(panel, "NextCar", "Next >", ButtonRole::Secondary, {-200, 420}, {320, 104});
+    panel.SetActive(false);
+}
+
+void BuildPopUps(Canvas& root, MenuScreens& s) {
+    const UiTheme& t = UiTheme::Current();
+    Panel& energy = AddScreen(root, "NoEnergyPopUp", t.Backdrop);
+    Widget& card = ScreenKit::AddTitledCard(energy, "Card", "Out of energy", {860, 520});
+    Text& body = Label(card, "Body",
+                       "Starting a level costs 2 energy. One unit comes back every 2 minutes, "
+                       "up to 110.",
+                       TextRole::Body, {0, -10}, {740, 160});
+    body.SetWrap(true);
+    s.NoEnergyClose =
+        AddButton(card, "NoEnergyClose", "OK", ButtonRole::Primary, {0, 160}, {340, 104});
+    energy.BackButton = "NoEnergyClose";
+    energy.SetActive(false);
+    s.NoEnergy = energy;
+
+    Panel& blocker = ScreenKit::AddBlockingPanel(root, "InputBlocker", false);
+    Label(blocker, "Starting", "Get ready...", TextRole::Title, {0, 0}, {900, 120});
+    blocker.SetActive(false);
+    s.InputBlocker = blocker;
+
+    Panel& loading = ScreenKit::AddBlockingPanel(root, "LoadingPanel", false);
+    loading.SetColor(t.Background);
+    Label(loading, "Title", "Loading", TextRole::Title, {0, -120}, {900, 120});
+    auto& bar = loading.AddChild<Slider>("LoadingBar");
+    bar.SetLayout(ScreenKit::Place({0, 20}, {900, t.BarHeight}));
+    bar.SetInteractable(false);
+    bar.SetRaycastTarget(false);
+    bar.BackgroundColor = t.Border;
+    bar.FillColor = t.Accent;
+    bar.BackgroundSprite = bar.FillSprite = ScreenKit::Rounded(t.BarHeight * 0.5f);
+    bar.HandleSize = 0;
+    s.LoadingBar = bar;
+    Label(loading, "Tip", "Tip: every wheel has to stand inside the bay.", TextRole::Small,
+          {0, 120}, {900, 50});
+    loading.SetActive(false);
+    s.Loading = loading;
+}
+
+}  // namespace
+
+void MenuScreens::SetShown(const Ref<Widget>& widget, bool shown) {
+    if (Widget* w = widget.Get())
+        w->SetActive(shown);
+}
+
+Widget& MenuScreens::AddStatBlock(Widget& holder) {
+    std::size_t index = 0;
+    for (std::size_t i = 0; i < holder.ChildCount(); ++i)
+        if (!holder.GetChild(i).IsDestroyQueued())
+            ++index;
+    const UiTheme& t = UiTheme::Current();
+    return ScreenKit::AddImage(holder, "Block", ScreenKit::Rounded(6), t.Accent,
+                               RectTransform::TopLeft(static_cast<float>(index) *
+                                                          (kStatBlock.x + kStatGap),
+                                                      0, kStatBlock.x, kStatBlock.y));
+}
+
+MenuScreens MenuScreens::Build(Canvas& root, int levelCount) {
+    MenuScreens s;
+    BuildHome(root, s);
+    BuildSelectMode(root, s, levelCount);
+    BuildGarage(root, s);
+    BuildSettings(root, s);
+    BuildQuit(root, s);
+    BuildPopUps(root, s);
+    return s;
+}
