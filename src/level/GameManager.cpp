@@ -103,6 +103,7 @@ void GameManager::Reset(bool levelRestart) {
     }
     const CarConfig& car = config.Cars[static_cast<std::size_t>(selected)];
     const std::string carName = car.GetFullName();
+    Tarn::Shared::PlatformLog::Info("Driving " + carName);
 
     if (MainPlayer)
         Engine::Destroy(MainPlayer);

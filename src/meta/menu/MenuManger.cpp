@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/GoogleBannerAdsManager.h"
 #include "analytics/events/AnalyticsPlayerProperties.h"
 #include "engine/app/Application.h"
 #include "engine/app/QualitySettings.h"
@@ -72,6 +73,9 @@ void MenuManger::Start() {
     SetQuality(settings.GetInt("Quality", 2));
     UpdateMusic();
     UpdateSounds();
+    if (KorinManager* host = KorinManager::Instance.Get())
+        if (auto* banner = host->GetGameObject().GetComponent<GoogleBannerAdsManager>())
+            banner->LoadAd();
 }
 
 void MenuManger::DriveButtonClick() {
@@ -225,7 +229,8 @@ void MenuManger::GiveReward(std::int32_t Reward) {
 }
 
 void MenuManger::ShowReview() {
-    // PENDING-HOST: host->ShowReviewPopup("MainMenu") once the host offers it.
+    if (KorinManager* host = KorinManager::Instance.Get())
+        host->ShowReviewPopup("MainMenu");
 }
 
 void MenuManger::OpenLink(std::string_view URL) {

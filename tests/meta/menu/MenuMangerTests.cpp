@@ -52,6 +52,36 @@ TEST(MenuStart, ReportsGameLoadedOnlyForAReturningAccount) {
     }
 }
 
+// Each start of the menu asks the host's banner placement to load.
+TEST(MenuStart, AsksTheHostsBannerToLoadAtEveryStart) {
+    TestSupport::CapturedLog log;
+    MenuWorld w({.WithBannerAndReview = true});
+    w.Open();
+    EXPECT_NE(w.Banner->HeldBannerView(), nullptr);
+    EXPECT_EQ(log.Sink->Count("Loading banner ad."), 1u);
+    w.Open();
+    EXPECT_EQ(log.Sink->Count("Loading banner ad."), 2u);
+}
+
+// The review button opens the host's prompt with the menu as its source;
+// once it has opened (by itself or from here) the host keeps it closed.
+TEST(MenuReview, TheReviewButtonOpensThePromptFromTheMainMenuOnce) {
+    MenuWorld w({.WithBannerAndReview = true});
+    w.Open();
+    ASSERT_FALSE(w.Review->IsShown());
+    w.Menu->ShowReview();
+    EXPECT_TRUE(w.Review->IsShown());
+    auto* host = KorinManager::Instance.Get();
+    EXPECT_EQ(host->ReviewPopupController->CurrentPopupSource(), "MainMenu");
+    ASSERT_FALSE(w.Analytics->Events.empty());
+    EXPECT_EQ(w.Analytics->Events.back().Name, "ReviewPopupShown");
+    EXPECT_EQ(w.Settings().GetInt("ShouldAutomaticallyShowReviewPopup", 1), 0);
+
+    w.Review->Hide();
+    w.Menu->ShowReview();
+    EXPECT_FALSE(w.Review->IsShown());
+}
+
 TEST(MenuSettings, TogglesFlipTheStoredSwitchAndTheMixer) {
     MenuWorld w;
     w.Open();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/GoogleBannerAdsManager.h"
 #include "analytics/support/RecordingAggregationService.h"
 #include "config/GameConfig.h"
 #include "engine/audio/AudioMixer.h"
@@ -15,6 +16,7 @@
 #include "meta/audio/AudioManager.h"
 #include "meta/energy/EnergyManager.h"
 #include "meta/menu/MenuManger.h"
+#include "meta/review/ReviewPopupScreen.h"
 #include "meta/shop/Shop.h"
 #include "meta/shop/ShopManager.h"
 #include "support/TestWorld.h"
@@ -57,6 +59,8 @@ struct MenuWorld {
     struct Setup {
         bool NewAccount = false;
         bool WithGarage = true;
+        // The host carries the banner placement and the review prompt.
+        bool WithBannerAndReview = false;
     };
 
     MenuWorld() : MenuWorld(Setup{}) {}
@@ -88,6 +92,17 @@ struct MenuWorld {
             host.AccountInfo.IsNewAccount = _setup.NewAccount;
             // Load-time events go out only once the policy is accepted.
             host.SetPrivacyPolicyHasBeenCleared(true);
+            if (_setup.WithBannerAndReview) {
+                Banner = &hostObject.AddComponent<GoogleBannerAdsManager>("banner-unit");
+                GameObject& review = s.CreateGameObject("ReviewPopup");
+                Tarn::Services::ReviewPopup& popup = Tarn::Services::BuildReviewPopup(review);
+                popup.Hide();
+                DontDestroyOnLoad(review);
+                host.ReviewPopup = popup;
+                host.ReviewPopupController = std::make_unique<Tarn::Services::ReviewPopupController>(
+                    popup, Analytics, "https://store.example/curbside");
+                Review = &popup;
+            }
             DontDestroyOnLoad(hostObject);
             GameObject& energy = s.CreateGameObject("Energy");
             energy.AddComponent<EnergyManager>();
@@ -171,6 +186,8 @@ struct MenuWorld {
     std::shared_ptr<AudioMixer> SfxMixer, MusicMixer;
     TestSupport::TestWorld World;
     MenuManger* Menu = nullptr;
+    GoogleBannerAdsManager* Banner = nullptr;
+    Tarn::Services::ReviewPopup* Review = nullptr;
     Shop* TheShop = nullptr;
     ShopManager* Garage = nullptr;
 
