@@ -4,6 +4,8 @@
 
 #include "engine/math/Color.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenKit.h"
+#include "engine/ui/UiTheme.h"
 
 namespace Sdk::Ads {
 
@@ -13,116 +15,137 @@ using Engine::Vector2;
 
 namespace {
 
-const Color Backdrop = Color::Hex(0x0b0f19, 0.94f);
-const Color CardFace = Color::Hex(0xf7f8fb);
-const Color Ink = Color::Hex(0x1b2233);
-const Color SoftInk = Color::Hex(0x5a6478);
-const Color Accent = Color::Hex(0x2f7de1);
-const Color BadgeFace = Color::Hex(0xf2c230);
-const Color Earned = Color::Hex(0x1ea65a);
+// The creative's picture: a deep blue block with the headline on it, the
+// same in every test ad so they read as one advertiser's.
+const Color ArtColor = Color::Hex(0x2b4fa8);
+const Color RewardArtColor = Color::Hex(0x5b3aa8);
 
-Text& Label(Widget& parent, const char* name, std::string text, float size, Color color,
-            RectTransform layout, TextAlignment align = TextAlignment::MiddleCenter) {
-    auto& t = parent.AddChild<Text>(name, std::move(text));
-    t.SetFontSize(size);
-    t.SetColor(color);
-    t.SetAlignment(align);
-    t.SetLayout(layout);
-    return t;
-}
-
-// The yellow "Test Ad" mark every test creative carries.
+// The "Test Ad" mark every test creative carries, at the card's top left.
 void Badge(Widget& parent, Vector2 at) {
-    auto& badge = parent.AddChild<Image>("AdBadge", BadgeFace);
-    badge.SetRaycastTarget(false);
-    badge.SetLayout(RectTransform::TopLeft(at.x, at.y, 150, 48));
-    Label(badge, "AdBadgeText", "Test Ad", 28, Ink, RectTransform::Stretch());
+    const UiTheme& t = UiTheme::Current();
+    Image& badge =
+        ScreenKit::AddImage(parent, "AdBadge", "", t.Accent, RectTransform::TopLeft(at.x, at.y, 170, 52));
+    Text& label = ScreenKit::AddLabel(badge, "AdBadgeText", "Test Ad", TextRole::Small,
+                                      RectTransform::Stretch());
+    label.SetBold(true);
+    label.SetColor(t.Background);
 }
 
-Button& CloseButton(Widget& parent, std::string label, RectTransform layout) {
-    auto& b = parent.AddChild<Button>(AdWidgetNames::Close, Accent);
-    b.SetLayout(layout);
-    Label(b, "Label", std::move(label), 36, Color::White(), RectTransform::Stretch());
-    return b;
+// The picture block with the headline.
+void Art(Widget& card, Color color, std::string headline, float top, float height) {
+    const UiTheme& t = UiTheme::Current();
+    RectTransform layout;
+    layout.AnchorMin = {0, 0};
+    layout.AnchorMax = {1, 0};
+    layout.Pivot = {0.5f, 0};
+    layout.AnchoredPosition = {0, top};
+    layout.SizeDelta = {-2 * t.CardPadding, height};
+    Image& art = ScreenKit::AddImage(card, "Art", "", color, layout);
+    Text& text = ScreenKit::AddLabel(art, "Headline", std::move(headline), TextRole::Title,
+                                     RectTransform::Stretch(t.Spacing));
+    text.SetColor(Color::White());
 }
 
-// Backdrop over the whole canvas (it takes every press) and the card face.
-Widget& Frame(Widget& parent, const char* name, AdCard& card, Color backdrop, Vector2 size) {
-    auto& root = parent.AddChild<Panel>(name, backdrop);
+// A line of text across the card at `top`.
+Text& Line(Widget& card, const char* name, std::string text, TextRole role, float top,
+           float height) {
+    const UiTheme& t = UiTheme::Current();
+    RectTransform layout;
+    layout.AnchorMin = {0, 0};
+    layout.AnchorMax = {1, 0};
+    layout.Pivot = {0.5f, 0};
+    layout.AnchoredPosition = {0, top};
+    layout.SizeDelta = {-2 * t.CardPadding, height};
+    return ScreenKit::AddLabel(card, name, std::move(text), role, layout);
+}
+
+Button& CloseButton(Widget& card, std::string label, float width) {
+    const UiTheme& t = UiTheme::Current();
+    return ScreenKit::AddButton(
+        card, AdWidgetNames::Close, std::move(label), ButtonRole::Primary,
+        RectTransform::At({0.5f, 1}, {0, -t.CardPadding}, {width, t.ButtonSize.y}, {0.5f, 1}));
+}
+
+// The full-screen layer: opaque (an ad covers the game), it takes every
+// press, and keyboard or gamepad focus starts on the close button, which
+// Escape (or the east button) also presses.
+Widget& Frame(Widget& parent, const char* name, AdCard& card, Vector2 size) {
+    const UiTheme& t = UiTheme::Current();
+    Panel& root = ScreenKit::AddBlockingPanel(parent, name);
+    root.SetColor(t.Background);
+    root.DefaultFocus = AdWidgetNames::Close;
+    root.BackButton = AdWidgetNames::Close;
     card.Root = root;
-    auto& face = root.AddChild<Image>("Card", CardFace);
-    face.SetLayout(RectTransform::At({0.5f, 0.5f}, {0, 0}, size));
-    return face;
+    return ScreenKit::AddCard(root, "Card", size);
 }
 
 }  // namespace
 
 AdCard BuildAppOpenCard(Widget& parent) {
+    const UiTheme& t = UiTheme::Current();
     AdCard card;
-    Widget& face = Frame(parent, AdWidgetNames::AppOpenCard, card, Backdrop, {1000, 640});
-    Badge(face, {40, 36});
-    auto& art = face.AddChild<Image>("Art", Color::Hex(0x2a3d66));
-    art.SetRaycastTarget(false);
-    art.SetLayout(RectTransform::TopLeft(40, 110, 920, 250));
-    Label(art, "Headline", "Park it like a pro", 72, Color::White(), RectTransform::Stretch());
-    Label(face, "Body", "A test app-open ad from the local ad network.", 36, SoftInk,
-          RectTransform::TopLeft(40, 390, 920, 60));
-    card.Close = CloseButton(face, "Continue to game",
-                             RectTransform::At({0.5f, 1}, {0, -50}, {520, 100}, {0.5f, 1}));
+    Widget& face = Frame(parent, AdWidgetNames::AppOpenCard, card, {1040, 700});
+    Badge(face, {t.CardPadding, t.CardPadding - 8});
+    Art(face, ArtColor, "Park it like a pro", 128, 250);
+    Line(face, "Body", "A test app-open ad from the local ad network.", TextRole::Body, 400, 60);
+    card.Close = CloseButton(face, "Continue to game", 540);
     return card;
 }
 
 AdCard BuildRewardedCard(Widget& parent, double countdownSeconds) {
+    const UiTheme& t = UiTheme::Current();
     AdCard card;
-    Widget& face = Frame(parent, AdWidgetNames::RewardedCard, card, Backdrop, {1100, 720});
-    Badge(face, {40, 36});
-    card.Countdown = Label(face, AdWidgetNames::Countdown, "", 36, Ink,
-                           RectTransform::At({1, 0}, {-40, 36}, {420, 48}, {1, 0}),
-                           TextAlignment::MiddleRight);
-    auto& art = face.AddChild<Image>("Art", Color::Hex(0x3b2a66));
-    art.SetRaycastTarget(false);
-    art.SetLayout(RectTransform::TopLeft(40, 110, 1020, 280));
-    Label(art, "Headline", "Rewarded test ad", 72, Color::White(), RectTransform::Stretch());
-    card.Status = Label(face, AdWidgetNames::Status, "", 40, SoftInk,
-                        RectTransform::TopLeft(40, 420, 1020, 60));
-    auto& track = face.AddChild<Image>("ProgressTrack", Color::Hex(0xdde1ea));
-    track.SetRaycastTarget(false);
-    track.SetLayout(RectTransform::TopLeft(40, 500, 1020, 16));
-    auto& bar = track.AddChild<Image>("Progress", Accent);
-    bar.SetRaycastTarget(false);
-    bar.SetType(ImageType::Filled);
-    bar.SetFillMethod(FillMethod::Horizontal);
-    bar.SetLayout(RectTransform::Stretch());
-    card.Progress = bar;
-    card.Close = CloseButton(face, "Close",
-                             RectTransform::At({0.5f, 1}, {0, -50}, {420, 100}, {0.5f, 1}));
+    Widget& face = Frame(parent, AdWidgetNames::RewardedCard, card, {1120, 780});
+    Badge(face, {t.CardPadding, t.CardPadding - 8});
+    Text& countdown = ScreenKit::AddLabel(
+        face, AdWidgetNames::Countdown, "", TextRole::Body,
+        RectTransform::At({1, 0}, {-t.CardPadding, t.CardPadding - 8}, {460, 52}, {1, 0}));
+    countdown.SetAlignment(TextAlignment::MiddleRight);
+    countdown.SetBold(true);
+    card.Countdown = countdown;
+    Art(face, RewardArtColor, "Rewarded test ad", 128, 280);
+    card.Status = Line(face, AdWidgetNames::Status, "", TextRole::Body, 436, 64);
+    RectTransform bar;
+    bar.AnchorMin = {0, 0};
+    bar.AnchorMax = {1, 0};
+    bar.Pivot = {0.5f, 0};
+    bar.AnchoredPosition = {0, 520};
+    bar.SizeDelta = {-2 * t.CardPadding, t.BarHeight};
+    card.Progress = ScreenKit::AddProgressBar(face, "AdProgress", bar, 0);
+    card.Close = CloseButton(face, "Close", 440);
     SetRewardCountdown(card, countdownSeconds, countdownSeconds);
     return card;
 }
 
 AdCard BuildLandingCard(Widget& parent) {
+    const UiTheme& t = UiTheme::Current();
     AdCard card;
-    Widget& face = Frame(parent, AdWidgetNames::LandingCard, card, Backdrop, {1000, 560});
-    Badge(face, {40, 36});
-    Label(face, "Headline", "Advertiser page", 64, Ink, RectTransform::TopLeft(40, 130, 920, 90));
-    Label(face, "Body", "A banner press of the local ad network opens this page.", 34, SoftInk,
-          RectTransform::TopLeft(40, 240, 920, 60));
-    card.Close = CloseButton(face, "Back to game",
-                             RectTransform::At({0.5f, 1}, {0, -50}, {480, 100}, {0.5f, 1}));
+    Widget& face = Frame(parent, AdWidgetNames::LandingCard, card, {1040, 600});
+    Badge(face, {t.CardPadding, t.CardPadding - 8});
+    Line(face, "Headline", "Advertiser page", TextRole::Title, 140, 100);
+    Line(face, "Body", "Pressing a banner of the local ad network opens this page.",
+         TextRole::Body, 260, 60);
+    card.Close = CloseButton(face, "Back to game", 480);
     return card;
 }
 
 UiRef<Button> BuildBannerStrip(Widget& parent, AdPosition position, const ResponseInfo& response) {
-    auto& strip = parent.AddChild<Button>(AdWidgetNames::Banner, Color::Hex(0x1b2233));
+    const UiTheme& t = UiTheme::Current();
+    auto& strip = parent.AddChild<Button>(AdWidgetNames::Banner);
     // A 320 x 50 banner at the scale of a 1080-line screen, against the edge.
     const float y = position == AdPosition::Top ? 0.0f : 1.0f;
     strip.SetLayout(RectTransform::At({0.5f, y}, {0, 0}, {960, 150}, {0.5f, y}));
-    Badge(strip, {20, 51});
-    Label(strip, "Headline", "Curbside test banner", 40, Color::White(),
-          RectTransform::TopLeft(190, 28, 740, 54), TextAlignment::MiddleLeft);
-    Label(strip, "Detail", "Local ad network \xC2\xB7 " + response.ResponseId, 26,
-          Color::Hex(0xaab3c5), RectTransform::TopLeft(190, 86, 740, 36),
-          TextAlignment::MiddleLeft);
+    strip.SetSprite(ScreenKit::Rounded(t.ControlRadius));
+    strip.StateColors = t.Secondary.Fill;
+    Badge(strip, {24, 49});
+    Text& headline = ScreenKit::AddLabel(strip, "Headline", "Curbside test banner", TextRole::Body,
+                                         RectTransform::TopLeft(220, 24, 710, 56));
+    headline.SetAlignment(TextAlignment::MiddleLeft);
+    headline.SetBold(true);
+    Text& detail =
+        ScreenKit::AddLabel(strip, "Detail", "Local ad network \xC2\xB7 " + response.ResponseId,
+                            TextRole::Small, RectTransform::TopLeft(220, 84, 710, 40));
+    detail.SetAlignment(TextAlignment::MiddleLeft);
     return strip;
 }
 
@@ -138,16 +161,18 @@ void SetRewardCountdown(AdCard& card, double secondsLeft, double totalSeconds) {
 }
 
 void SetRewardEarned(AdCard& card) {
+    const UiTheme& theme = UiTheme::Current();
     if (auto* t = card.Countdown.Get())
         t->SetText("");
     if (auto* t = card.Status.Get()) {
         t->SetText("Reward earned");
-        t->SetColor(Earned);
-        t->SetFontSize(56);
+        t->SetColor(theme.Positive);
+        t->SetFontSize(theme.HeadingSize);
+        t->SetBold(true);
     }
     if (auto* bar = card.Progress.Get()) {
         bar->SetFillAmount(1);
-        bar->SetColor(Earned);
+        bar->SetColor(theme.Positive);
     }
 }
 

@@ -22,8 +22,10 @@ inline constexpr const char* Countdown = "AdCountdown";
 inline constexpr const char* Status = "AdStatus";
 }  // namespace AdWidgetNames
 
-// A full-screen test ad on screen: a backdrop over the whole canvas that
-// swallows every press, the card on it, and the parts that change.
+// A full-screen test ad on screen: an opaque navigable panel over the whole
+// canvas that swallows every press (focus starts on "AdClose", which the
+// back key presses too), the card on it, and the parts that change. Built
+// with the screen kit, so the look is the theme's.
 struct AdCard {
     Engine::UI::UiRef<Engine::UI::Widget> Root;
     Engine::UI::UiRef<Engine::UI::Button> Close;

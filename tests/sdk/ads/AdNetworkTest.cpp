@@ -170,7 +170,13 @@ TEST_F(AdNetworkTest, AFullScreenAdStopsGameTimeAndPutsBackWhatItFound) {
         ad->Show();
         EXPECT_EQ(Time::TimeScale(), 0.0f);
         EXPECT_EQ(ads.Network().SavedTimeScale(), found);
-        EXPECT_TRUE(ads.Find(AdWidgetNames::AppOpenCard));
+        // Keyboard and gamepad focus starts on the close button, which the
+        // back key presses too.
+        auto* panel = dynamic_cast<Engine::UI::Panel*>(ads.Find(AdWidgetNames::AppOpenCard));
+        ASSERT_TRUE(panel);
+        EXPECT_TRUE(panel->Navigable());
+        EXPECT_EQ(panel->DefaultFocus, AdWidgetNames::Close);
+        EXPECT_EQ(panel->BackButton, AdWidgetNames::Close);
         ads.World().PumpSeconds(1);
         EXPECT_EQ(Time::TimeScale(), 0.0f);
         ASSERT_TRUE(ads.Press(AdWidgetNames::Close));
