@@ -123,7 +123,7 @@ AdCard BuildLandingCard(Widget& parent) {
     Widget& face = Frame(parent, AdWidgetNames::LandingCard, card, {1040, 600});
     Badge(face, {t.CardPadding, t.CardPadding - 8});
     Line(face, "Headline", "Advertiser page", TextRole::Title, 140, 100);
-    Line(face, "Body", "Pressing a banner of the local ad network opens this page.",
+    Line(face, "Body", "A press on a test banner opens this page.",
          TextRole::Body, 260, 60);
     card.Close = CloseButton(face, "Back to game", 480);
     return card;
