@@ -31,3 +31,27 @@ TEST(AudioManagerTest, OneManagerPlaysTheClickForEveryScreen) {
     EXPECT_EQ(AudioManager::Instance.Get(), first);
     EXPECT_FALSE(Engine::GameObject::Find("SecondAudio"));
 }
+
+// The game's two mixers are made once for the process; the click plays
+// through the sound-effects mixer, so the sound setting silences it and the
+// music setting does not.
+TEST(AudioManagerTest, TheClickPlaysThroughTheProcessWideSoundEffectsMixer) {
+    TestSupport::TestWorld world(
+        [](Engine::Scene& s) { s.CreateGameObject("Audio").AddComponent<AudioManager>(); },
+        WithAudio());
+    world.Frame();
+    ASSERT_EQ(AudioManager::SfxMixer().get(), AudioManager::SfxMixer().get());
+    ASSERT_NE(AudioManager::SfxMixer(), AudioManager::MusicMixer());
+    AudioManager* manager = AudioManager::Instance.Get();
+    ASSERT_NE(manager, nullptr);
+    const auto& group = manager->ButtonSound->OutputAudioMixerGroup();
+    ASSERT_EQ(group, AudioManager::SfxMixer()->Master());
+
+    AudioManager::MusicMixer()->SetFloat("Volume", -80.0f);
+    EXPECT_FLOAT_EQ(group->EffectiveGain(), 1.0f);
+    AudioManager::SfxMixer()->SetFloat("Volume", -80.0f);
+    EXPECT_FLOAT_EQ(group->EffectiveGain(), 0.0f);
+    AudioManager::SfxMixer()->SetFloat("Volume", 0.0f);
+    AudioManager::MusicMixer()->SetFloat("Volume", 0.0f);
+    EXPECT_FLOAT_EQ(group->EffectiveGain(), 1.0f);
+}
