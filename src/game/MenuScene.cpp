@@ -138,6 +138,9 @@ void MenuScene::Build(Scene&, const std::shared_ptr<const GameContent>& content,
     energy._ReceiveEnergyText = screens.EnergyFloat;
     energy._sliderBackgroundImage = screens.EnergyTrack;
     energy._sliderFillImage = screens.EnergyFill;
+    auto& mirror = energy.GetGameObject().AddComponent<SliderFillMirror>();
+    mirror.Source = screens.EnergySlider;
+    mirror.Fill = screens.EnergyFill;
     screens.EnergyTrack->SetColor(energy.originalColorBG);
     screens.EnergyFill->SetColor(energy.orinignalColorFill);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -11,6 +12,20 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRef.h"
 #include "meta/menu/MenuManger.h"
+
+// Shows a slider's value as the fill of an image, every frame (the energy
+// bar: the controller sets the slider, the images carry the look and blink).
+class SliderFillMirror : public Engine::Component {
+public:
+    Engine::UI::UiRef<Engine::UI::Slider> Source;
+    Engine::UI::UiRef<Engine::UI::Image> Fill;
+    void Start() override { LateUpdate(); }
+    void LateUpdate() override {
+        if (auto* slider = Source.Get())
+            if (auto* fill = Fill.Get())
+                fill->SetFillAmount(slider->NormalizedValue());
+    }
+};
 
 // The widgets of the main menu, built on the shared theme and screen kit;
 // the menu scene wires them to their controllers. Each screen is a panel:
