@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -16,6 +17,9 @@ namespace TestSupport {
 //
 //   TestSupport::Interaction ui(world.Runtime());   // installs the systems
 //   EXPECT_TRUE(ui.Click(*playButton));             // hit-tested press + release
+//   auto pressed = ui.Press("Accept");               // by name, as a click
+//   EXPECT_TRUE(pressed) << pressed.Error;
+//   ui.Key(Engine::KeyCode::Enter);                  // down and up, next frame
 //   ui.Script("frame 3 key_down Space\nframe 5 key_up Space");
 //   world.Pump(6);
 class Interaction {
@@ -35,6 +39,19 @@ public:
     }
     Engine::UI::UiRef<Engine::UI::Widget> ClickAt(Engine::Vector2 screenPoint) const {
         return Ui().ClickAt(screenPoint);
+    }
+
+    // Presses the control named `name` now, as a click through the hit test
+    // (see UiSystem::PressByName); the result's Error says why it was not.
+    Engine::UI::UiSystem::PressResult Press(std::string_view name) const {
+        return Ui().PressByName(name);
+    }
+    // The control holding the keyboard / gamepad focus, or nullptr.
+    Engine::UI::Widget* Focused() const { return Ui().Focus().Focused(); }
+    // A key pressed and released, fed for the next frame.
+    void Key(Engine::KeyCode key) const {
+        Feed(Engine::InputEvent::KeyDown(key));
+        Feed(Engine::InputEvent::KeyUp(key));
     }
 
     // Events for the next frame, as the window would feed them.

@@ -85,7 +85,16 @@ void Input::Feed(const InputEvent& e) {
         case InputEventType::Text:
             _text += e.Text;
             break;
+        case InputEventType::NamedPress:
+            break;  // the UI system's: no input state
     }
+}
+
+void Input::ConsumeDown(const InputEvent& e) {
+    if (e.Type == InputEventType::KeyDown && e.Key != KeyCode::None && Index(e.Key) < KeyCodeCount)
+        _keysDown.reset(Index(e.Key));
+    else if (e.Type == InputEventType::GamepadButtonDown && Index(e.Button) < GamepadButtonCount)
+        _padDown.reset(Index(e.Button));
 }
 
 void Input::PointerEvent(const InputEvent& e) {

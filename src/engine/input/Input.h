@@ -70,6 +70,12 @@ public:
     bool GetButtonDown(GamepadButton b) const { return _padDown.test(Index(b)); }
     bool GetButtonUp(GamepadButton b) const { return _padUp.test(Index(b)); }
 
+    // Clears the "went down this frame" edge of the key or gamepad button of a
+    // key / button event the UI acted on (a focused panel's Escape or
+    // Enter), so game code reading GetKeyDown / GetButtonDown does not act
+    // on the same press. What is held stays held.
+    void ConsumeDown(const InputEvent& event);
+
     // Every event fed since BeginFrame(), in order (the UI dispatches them).
     const std::vector<InputEvent>& FrameEvents() const { return _events; }
 

@@ -21,6 +21,9 @@ enum class InputEventType : std::uint8_t {
     GamepadConnected,
     GamepadDisconnected,
     Text,  // typed text (UTF-8), for text input fields
+    // A press of the UI control named Text, as a click at its centre
+    // (scripted input; the UI system performs it).
+    NamedPress,
 };
 
 // Pointer ids: the mouse buttons are negative, touches are 0 and up.
@@ -76,6 +79,13 @@ struct InputEvent {
         InputEvent e;
         e.Type = InputEventType::Text;
         e.Text = std::move(text);
+        return e;
+    }
+
+    static InputEvent NamedPress(std::string controlName) {
+        InputEvent e;
+        e.Type = InputEventType::NamedPress;
+        e.Text = std::move(controlName);
         return e;
     }
 

@@ -142,8 +142,7 @@ std::size_t ScriptedInput::Pump(Input& input, std::uint64_t frame, double second
         if (e.Mark > _origins.size())
             continue;
         Origin origin = e.Mark == 0 ? Origin{} : _origins[e.Mark - 1];
-        bool due = e.ByFrame ? e.Frame + origin.Frame <= frame
-                             : e.Time <= seconds - origin.Seconds;
+        bool due = e.ByFrame ? e.Frame + origin.Frame <= frame : e.Time <= seconds - origin.Seconds;
         if (!due)
             continue;
         _fed[i] = true;
@@ -286,6 +285,10 @@ ScriptedInput ScriptedInput::Parse(std::string_view text) {
         } else if (kind == "gamepad_connected" || kind == "gamepad_disconnected") {
             need(0, 0);
             ev = InputEvent::PadConnected(kind == "gamepad_connected");
+        } else if (kind == "press") {
+            // A UI control by its name (one word), pressed as a click.
+            need(1, 1);
+            ev = InputEvent::NamedPress(std::string(args[0]));
         } else if (kind == "text") {
             // Everything after "text " is the typed text, as written.
             auto at = static_cast<std::size_t>(kind.data() - line.data());
@@ -337,6 +340,8 @@ std::string ScriptedInput::FormatEvent(const InputEvent& e) {
             return "gamepad_connected";
         case InputEventType::GamepadDisconnected:
             return "gamepad_disconnected";
+        case InputEventType::NamedPress:
+            return "press " + e.Text;
         case InputEventType::Text: {
             // One entry is one line: line breaks in typed text become blanks.
             std::string text = e.Text;

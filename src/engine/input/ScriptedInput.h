@@ -35,13 +35,14 @@ namespace Engine {
 //     frame 40 axis LeftX -0.5
 //     frame 41 button_down South
 //     frame 50 text Driver 42              (the rest of the line)
+//     frame 60 press Accept                (the UI control named Accept, as a click)
 //     frame 0 gamepad_connected
 //     mark                                 (what follows counts from the next mark)
 //     step 0 drive 1 0 -0.25 0             (throttle brake steer handbrake)
 //     time 4.25 key_down Escape            (4.25 s after that mark)
 // Events: key_down, key_up, pointer_down, pointer_up, pointer_move,
 // pointer_cancel, axis, button_down, button_up, gamepad_connected,
-// gamepad_disconnected, text.
+// gamepad_disconnected, text, press.
 // The player car's controls at one fixed step of a drive.
 struct DriveControls {
     float Throttle = 0, Brake = 0, Steer = 0, Handbrake = 0;

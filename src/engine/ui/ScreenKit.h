@@ -11,9 +11,14 @@
 //
 // Every control gets a stable name (its widget name): scripted input
 // ("frame 30 press Resume"), the autopilot and tests press it by that name
-// through UiSystem::PressByName, the same hit-tested path a mouse click takes.
-// Controllers keep UiRefs to the returned widgets and only set state (shown,
-// text, fill, interactable).
+// through UiSystem::PressByName, the same hit-tested path a mouse click takes
+// (a hidden, covered or disabled control is not pressed; the result's Error
+// says why). A navigable panel (the default here) gets keyboard and gamepad
+// focus while it is the top-most panel: arrows / Tab / d-pad / stick move the
+// focus ring, Enter / Space / south press, Escape / east run BackButton or
+// BackAction; DefaultFocus names the control focused first. The driving HUD
+// is never a navigable panel. Controllers keep UiRefs to the returned widgets
+// and only set state (shown, text, fill, interactable).
 
 #include <cstddef>
 #include <string>

@@ -14,7 +14,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTheme.h"
 #include "foundation/errors/Exceptions.h"
+#include "foundation/logging/PlatformLog.h"
 
 namespace Engine::UI {
 namespace {
@@ -44,9 +46,41 @@ std::array<Vector2, 4> Corners(const Affine2D& m, const Engine::Rect& r) {
             m.Apply({r.x, r.YMax()})};
 }
 
+// The corner radius of a "Rounded:N" sprite (0 for any other).
+float RoundedRadius(const std::string& sprite) {
+    constexpr std::string_view prefix = "Rounded:";
+    if (sprite.rfind(prefix, 0) != 0)
+        return 0;
+    char* end = nullptr;
+    float r = std::strtof(sprite.c_str() + prefix.size(), &end);
+    return std::isfinite(r) && r > 0 ? r : 0;
+}
+
 struct DrawWalker {
     float Scale;
     std::vector<UiDrawItem>& Out;
+    const Widget* Focused = nullptr;
+
+    // The focus ring: a rounded outline just outside the control's edge.
+    void Ring(const Widget& w, const Engine::Rect& rect, const Affine2D& m, float alpha) {
+        const UiTheme& t = UiTheme::Current();
+        float grow = t.FocusRingGap + t.FocusRingWidth;
+        UiDrawItem ring = Quad(Corners(m, rect), Scale, Faded(t.FocusRing, alpha), w.Id());
+        ring.What = UiDrawItem::Kind::Outline;
+        ring.Bounds = {ring.Bounds.x - grow * Scale, ring.Bounds.y - grow * Scale,
+                       ring.Bounds.width + 2 * grow * Scale, ring.Bounds.height + 2 * grow * Scale};
+        float radius = 0;
+        if (w.Kind() == WidgetKind::Button || w.Kind() == WidgetKind::Image) {
+            const auto& image = static_cast<const Image&>(w);
+            radius = image.Sprite() == "Circle" ? std::min(rect.width, rect.height) * 0.5f
+                                                : RoundedRadius(image.Sprite());
+        } else if (w.Kind() == WidgetKind::InputField) {
+            radius = RoundedRadius(static_cast<const InputField&>(w).BackgroundSprite);
+        }
+        ring.Sprite = "Rounded:" + std::to_string(radius + grow);
+        ring.OutlineWidth = std::max(t.FocusRingWidth * Scale, 1.0f);
+        Out.push_back(std::move(ring));
+    }
 
     void Emit(const Widget& w, const Engine::Rect& rect, const Affine2D& m, float alpha) {
         switch (w.Kind()) {
@@ -166,6 +200,8 @@ struct DrawWalker {
             Engine::Rect r = c.Layout().Layout(rect);
             Walk(c, r, m * c.Layout().Matrix(r), alpha);
         }
+        if (&w == Focused)
+            Ring(w, rect, m, alpha);
     }
 };
 
@@ -299,10 +335,27 @@ void UiSystem::PointerDown(int pointerId, Vector2 screen) {
     handler->NotifyPointerDown(MakeData(pointerId, screen, &press));
 }
 
+void UiSystem::Hover(Widget* widget) {
+    auto old = _hovered.lock();
+    if (old.get() == widget)
+        return;
+    if (old)
+        old->_hovered = false;
+    _hovered.reset();
+    if (widget) {
+        widget->_hovered = true;
+        _hovered = widget->weak_from_this();
+    }
+}
+
 void UiSystem::PointerMove(int pointerId, Vector2 screen) {
     auto it = _presses.find(pointerId);
-    if (it == _presses.end())
+    if (it == _presses.end()) {
+        // The mouse moving with no button held: what it rests over.
+        if (pointerId < 0)
+            Hover(PressTarget(screen));
         return;
+    }
     auto handler = it->second.Handler.lock();
     if (!handler || handler->IsGone() || !handler->ActiveInHierarchy()) {
         _presses.erase(it);
@@ -341,6 +394,8 @@ void UiSystem::PointerUp(int pointerId, Vector2 screen, bool cancel) {
         _lastClicked = handler;
         if (handler->Kind() == WidgetKind::InputField)
             _focused = handler;
+        // Keyboard focus follows a click on the navigable panel.
+        _focus.SetFocus(*handler);
         handler->NotifyClick(e);
     }
 }
@@ -367,23 +422,53 @@ void UiSystem::Dispatch(const InputEvent& event) {
                 f->Type(event.Text);
             break;
         case InputEventType::KeyDown:
-            if (InputField* f = FocusedField()) {
-                if (event.Key == KeyCode::Backspace) {
-                    f->Backspace();
-                } else if (event.Key == KeyCode::Enter || event.Key == KeyCode::Escape) {
-                    _focused.reset();
-                    f->EndEdit();
-                }
-            }
+        case InputEventType::GamepadButtonDown:
+        case InputEventType::GamepadAxis:
+            if (KeyOrPad(event))
+                _consumed.push_back(event);
+            break;
+        case InputEventType::NamedPress:
+            if (auto result = PressByName(event.Text); !result)
+                Tarn::Shared::PlatformLog::Error("Scripted press: " + result.Error);
             break;
         default:
             break;
     }
 }
 
+bool UiSystem::KeyOrPad(const InputEvent& event) {
+    InputField* f = FocusedField();
+    if (!f)
+        return _focus.Handle(event, _frameInput);
+    // While a field takes typing, keys edit it; Tab ends the edit and moves
+    // on.
+    if (event.Type != InputEventType::KeyDown)
+        return false;
+    switch (event.Key) {
+        case KeyCode::Backspace:
+            f->Backspace();
+            return true;
+        case KeyCode::Enter:
+        case KeyCode::Escape:
+            _focused.reset();
+            f->EndEdit();
+            return true;
+        case KeyCode::Tab:
+            _focused.reset();
+            f->EndEdit();
+            _focus.Handle(event, _frameInput);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void UiSystem::DispatchFrame(const Input& input) {
+    _frameInput = &input;
+    // A snapshot: a press may change what is on screen, never the events.
     for (const auto& e : input.FrameEvents())
         Dispatch(e);
+    _frameInput = nullptr;
 }
 
 InputField* UiSystem::FocusedField() const {
@@ -392,6 +477,100 @@ InputField* UiSystem::FocusedField() const {
         return nullptr;
     auto* field = static_cast<InputField*>(f.get());
     return field->IsFocused() && field->ActiveInHierarchy() ? field : nullptr;
+}
+
+namespace {
+
+void CollectNamed(Widget& w, std::string_view name, std::vector<Widget*>& out) {
+    for (std::size_t i = 0; i < w.ChildCount(); ++i) {
+        Widget& c = w.GetChild(i);
+        if (c.IsDestroyQueued())
+            continue;
+        if (c.Name() == name && c.HandlesPointer())
+            out.push_back(&c);
+        CollectNamed(c, name, out);
+    }
+}
+
+// The last panel in drawing order under `w` that blocks or is navigable.
+Panel* LastPanel(const Widget& w) {
+    for (std::size_t i = w.ChildCount(); i-- > 0;) {
+        const Widget& c = w.GetChild(i);
+        if (!c.ActiveSelf() || c.IsDestroyQueued())
+            continue;
+        if (c.Kind() == WidgetKind::CanvasGroup &&
+            !static_cast<const CanvasGroup&>(c).BlocksRaycasts())
+            continue;
+        if (Panel* inner = LastPanel(c))
+            return inner;
+        if (auto* panel = dynamic_cast<const Panel*>(&c);
+            panel && (panel->RaycastTarget() || panel->Navigable()))
+            return const_cast<Panel*>(panel);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Panel* UiSystem::TopPanel() const {
+    auto canvases = Canvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        if (!(*it)->ActiveSelf())
+            continue;
+        if (Panel* panel = LastPanel(**it))
+            return panel;
+    }
+    return nullptr;
+}
+
+UiSystem::PressResult UiSystem::PressByName(std::string_view name) {
+    std::vector<Widget*> found;
+    for (const auto& canvas : Canvases())
+        CollectNamed(*canvas, name, found);
+    // Top-most first, and those on the top-most blocking panel before all.
+    std::reverse(found.begin(), found.end());
+    if (Panel* top = TopPanel())
+        std::stable_partition(found.begin(), found.end(),
+                              [top](Widget* w) { return w->IsChildOf(*top); });
+    PressResult first;
+    for (Widget* w : found) {
+        PressResult r = PressControl(w, name);
+        if (r)
+            return r;
+        if (first.Error.empty())
+            first = r;
+    }
+    return found.empty() ? PressControl(nullptr, name) : first;
+}
+
+UiSystem::PressResult UiSystem::PressControl(Widget* control, std::string_view name) {
+    PressResult r;
+    const std::string quoted = "'" + std::string(name) + "'";
+    if (!control) {
+        r.Error = "no control named " + quoted + " is on screen";
+        return r;
+    }
+    r.Target = UiRef<Widget>(control);
+    if (!control->ActiveInHierarchy()) {
+        r.Error = quoted + " is not pressed: it is hidden";
+        return r;
+    }
+    if (!control->IsInteractable()) {
+        r.Error = quoted + " is not pressed: it is not interactable";
+        return r;
+    }
+    Vector2 centre = control->ScreenCenter();
+    if (PressTarget(centre) != control) {
+        Widget* over = Raycast(centre);
+        r.Error = over && over != control
+                      ? quoted + " is not pressed: it is covered by '" + over->Name() + "'"
+                      : quoted + " is not pressed: nothing takes a press at its centre";
+        return r;
+    }
+    r.Pressed = Click(*control);
+    if (!r.Pressed)
+        r.Error = quoted + " is not pressed: the press did not reach it";
+    return r;
 }
 
 bool UiSystem::Click(Widget& widget) {
@@ -433,15 +612,29 @@ std::vector<UiDrawItem> UiSystem::BuildDrawList() const {
     for (const auto& canvas : Canvases()) {
         if (!canvas->ActiveSelf())
             continue;
-        DrawWalker walker{canvas->ScaleFactor(), out};
+        DrawWalker walker{canvas->ScaleFactor(), out, _focus.Focused()};
         walker.Walk(*canvas, canvas->CanvasBounds(), Affine2D::Identity(), 1.0f);
     }
     return out;
 }
 
 void UiSystem::BeforeFrame() {
-    if (auto* input = InputSystem::TryCurrent())
-        DispatchFrame(input->State());
+    // A panel shown since the last frame gets its focus before keys act.
+    _focus.Update();
+    auto* input = InputSystem::TryCurrent();
+    if (!input)
+        return;
+    _consumed.clear();
+    DispatchFrame(input->State());
+    for (const auto& e : _consumed)
+        input->MutableState().ConsumeDown(e);
+    _consumed.clear();
+}
+
+void UiSystem::LateFrame(float) {
+    // Screens opened or closed by this frame's game code: the focus (and its
+    // ring) follows before drawing.
+    _focus.Update();
 }
 
 void UiSystem::EndOfFrame() {

@@ -2,11 +2,15 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/InputEvent.h"
 #include "engine/loop/IEngineSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiDrawItem.h"
 
@@ -27,7 +31,11 @@ namespace Engine::UI {
 // canvases (higher SortOrder first, then later registered first), and from
 // there to the nearest widget that handles pointers. A click is a release
 // on the widget that took the press; a press that ends elsewhere only
-// releases it.
+// releases it. A mouse resting over a control marks it hovered.
+//
+// Keyboard and gamepad focus on the top-most navigable panel is the
+// FocusNavigator's (Focus()); keys and pad buttons it acts on have their
+// "down" edge consumed in Input for the frame.
 class UiSystem final : public IEngineSystem {
 public:
     // After the input system (which applies this frame's events first).
@@ -70,6 +78,32 @@ public:
     void MoveTo(int pointerId, Vector2 screenPoint);
     void Release(int pointerId);
 
+    // The outcome of a press by name: pressed, or an error that names the
+    // control and says why it was not pressed.
+    struct PressResult {
+        bool Pressed = false;
+        std::string Error;
+        UiRef<Widget> Target;
+        explicit operator bool() const { return Pressed; }
+    };
+    // Presses the control named `name` (any widget that takes presses:
+    // button, toggle, text field) as a mouse click would: pointer down and
+    // up at its centre through the hit test. Controls inside the top-most
+    // blocking panel are tried first, then every other one, top-most first.
+    // A control that is hidden, not interactable or covered by something
+    // else is not pressed. Scripted input reaches this with a "press NAME"
+    // entry (failures are logged as errors).
+    PressResult PressByName(std::string_view name);
+    // The same for a control already found (nullptr: no control of that
+    // name).
+    PressResult PressControl(Widget* control, std::string_view name);
+
+    // The top-most shown panel that catches presses or is navigable (over
+    // all canvases, in drawing order), or nullptr.
+    Panel* TopPanel() const;
+    FocusNavigator& Focus() { return _focus; }
+    const FocusNavigator& Focus() const { return _focus; }
+
     // The field that takes typing, if any.
     InputField* FocusedField() const;
 
@@ -77,6 +111,7 @@ public:
     std::vector<UiDrawItem> BuildDrawList() const;
 
     void BeforeFrame() override;
+    void LateFrame(float deltaTime) override;
     void EndOfFrame() override;
     void OnFocusChanged(bool hasFocus) override;
 
@@ -93,13 +128,20 @@ private:
     void PointerUp(int pointerId, Vector2 screen, bool cancel);
     void Prune();
     float ScaleFactor() const;
+    void Hover(Widget* widget);
+    // Handles a key / pad event for text fields and focus; true when used.
+    bool KeyOrPad(const InputEvent& event);
 
     std::vector<std::weak_ptr<Canvas>> _canvases;
     Vector2 _screenSize{Canvas::ReferenceWidth, Canvas::ReferenceHeight};
     std::map<int, PressState> _presses;
     std::weak_ptr<Widget> _focused;
     std::weak_ptr<Widget> _lastClicked;
+    std::weak_ptr<Widget> _hovered;
     int _nextTestPointer = 1000;
+    FocusNavigator _focus{*this};
+    const Input* _frameInput = nullptr;  // while dispatching a frame
+    std::vector<InputEvent> _consumed;
 };
 
 }  // namespace Engine::UI

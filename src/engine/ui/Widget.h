@@ -192,6 +192,7 @@ protected:
 private:
     friend class Canvas;
     friend class UiSystem;
+    friend class FocusNavigator;
 
     // Raises OnEnabled/OnDisabled through the subtree after an activity
     // change; `wasActive` is what ActiveInHierarchy() was before.

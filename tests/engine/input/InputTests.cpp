@@ -174,9 +174,11 @@ TEST(ScriptedInputTest, TextFormRoundTrips) {
         "frame 41 button_down South\n"
         "frame 42 gamepad_connected\n"
         "frame 50 text Driver #42\n"
+        "time 2.25 press NextLevel   # a UI control by name\n"
         "\n";
     ScriptedInput script = ScriptedInput::Parse(text);
-    ASSERT_EQ(script.Entries().size(), 8u);
+    ASSERT_EQ(script.Entries().size(), 9u);
+    EXPECT_EQ(script.Entries()[8].Event, InputEvent::NamedPress("NextLevel"));
     EXPECT_EQ(script.Entries()[2].Event.PointerId, 0);
     EXPECT_FLOAT_EQ(script.Entries()[2].Event.Position.x, 960.5f);
     EXPECT_EQ(script.Entries()[3].Event.PointerId, MouseRightPointer);
@@ -207,6 +209,8 @@ TEST(ScriptedInputTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"frame 1", "expected 'frame N"},
         {"frame 1 dance now", "unknown event 'dance'"},
         {"frame 1 axis Wheel 1", "unknown gamepad axis"},
+        {"frame 1 press", "wrong number of values for 'press'"},
+        {"frame 1 press Next Level", "wrong number of values for 'press'"},
         {"mark now", "line 1: a mark line holds nothing but 'mark'"},
         {"step 3 drive 1 0 0 0", "put a 'mark' line before it"},
         {"mark\nstep 3 drive 1 0 0", "line 2: expected 'step N drive"},
@@ -345,10 +349,14 @@ TEST(ScriptedInputTest, ADriveHoldsEachEntryUntilTheNextOneOfItsMark) {
         std::optional<DriveControls> Expected;
     };
     const Case cases[] = {
-        {1, 0, DriveControls{1, 0, 0, 0}},       {1, 4, DriveControls{1, 0, 0, 0}},
-        {1, 5, DriveControls{0.5f, 0, -0.25f, 0}}, {1, 900, DriveControls{0.5f, 0, -0.25f, 0}},
-        {2, 1, std::nullopt},                    {2, 2, DriveControls{0, 1, 0, 1}},
-        {3, 0, std::nullopt},                    {0, 0, std::nullopt},
+        {1, 0, DriveControls{1, 0, 0, 0}},
+        {1, 4, DriveControls{1, 0, 0, 0}},
+        {1, 5, DriveControls{0.5f, 0, -0.25f, 0}},
+        {1, 900, DriveControls{0.5f, 0, -0.25f, 0}},
+        {2, 1, std::nullopt},
+        {2, 2, DriveControls{0, 1, 0, 1}},
+        {3, 0, std::nullopt},
+        {0, 0, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(script.DriveAt(c.Mark, c.Step), c.Expected) << c.Mark << " " << c.Step;

@@ -114,6 +114,14 @@ TEST_P(ScreenKitScreenshotTest, DemoPanelIsDrawnInTheThemeWithTheFocusRing) {
         Near(Pixel(frame, {surface.x + surface.width * 0.02f, surface.Center().y}), t.Panel));
     // The card's corners are rounded: its very corner shows the backdrop.
     EXPECT_FALSE(Near(Pixel(frame, {surface.x + 1, surface.y + 1}), t.Panel));
+    // The default focus (Save) wears the focus ring just outside its edge.
+    float scale = size.y / 1080;
+    Engine::Rect focused = save->ScreenRect();
+    Vector2 onRing{focused.XMax() + (t.FocusRingGap + t.FocusRingWidth * 0.5f) * scale,
+                   focused.Center().y};
+    EXPECT_TRUE(Near(Pixel(frame, onRing), t.FocusRing, 40));
+    EXPECT_FALSE(
+        Near(Pixel(frame, {cancel->ScreenRect().x - 6 * scale, onRing.y}), t.FocusRing, 40));
     if (!keep)
         std::filesystem::remove(path);
 }
