@@ -90,6 +90,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.Offscreen = true;
         } else if (arg == "--autopilot") {
             cl.Autopilot = true;
+        } else if (arg == "--accept-privacy") {
+            cl.AcceptPrivacy = true;
+        } else if (arg == "--no-ads") {
+            cl.NoAds = true;
         } else if (arg == "--level") {
             cl.Level = static_cast<int>(ParseWhole(arg, value(), 1, 1000));
         } else if (arg == "--data-dir") {
@@ -173,12 +177,18 @@ std::string CommandLine::Help() {
            "toggles fullscreen.\n"
            "\n"
            "Options:\n"
-           "  --level N            start in level N (1-based)\n"
-           "  --autopilot          let the autopilot drive the level's reference route\n"
+           "  --level N            play level N (1-based) once the game has booted,\n"
+           "                       instead of the menu or the level the game would pick\n"
+           "  --autopilot          let the autopilot drive the level's reference route;\n"
+           "                       it also accepts the privacy policy and closes test ads\n"
+           "  --accept-privacy     accept the privacy policy when it is asked\n"
+           "  --no-ads             no test ad ever fills (fill rate 0)\n"
            "  --headless           run without a window, as fast as possible; with\n"
            "                       --autopilot, exit 0 when the level is complete and\n"
            "                       print one summary line\n"
-           "  --time-limit S       headless: stop after S seconds in the level (120)\n"
+           "  --time-limit S       headless: stop after S seconds of the run, boot and\n"
+           "                       screens included; time a screen stops still counts\n"
+           "                       (120)\n"
            "  --screenshot FILE[@S]  write a PNG picture S seconds into the level (0),\n"
            "                       or with @end when it is complete; may be repeated\n"
            "  --screenshot N:FILE  write a PNG picture of frame N of the run; a picture\n"

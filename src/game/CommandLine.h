@@ -21,6 +21,10 @@ struct CommandLine {
     // Windowed, but into an offscreen buffer (no X server needed).
     bool Offscreen = false;
     bool Autopilot = false;
+    // Press the privacy panel's accept button when it shows.
+    bool AcceptPrivacy = false;
+    // No test ad ever fills (the ad placements still ask and log).
+    bool NoAds = false;
     // 1-based level to start in, as the player counts.
     std::optional<int> Level;
     std::string DataDir;
@@ -34,7 +38,8 @@ struct CommandLine {
     std::uint64_t Frames = 0;
     std::string ContentDir;
     std::vector<Screenshot> Screenshots;
-    // Headless runs stop with a failure after this much game time.
+    // Headless runs stop after this many seconds of unscaled time, boot and
+    // screens included.
     double TimeLimitSeconds = 120;
     std::optional<unsigned long long> Seed;
     int Width = 1280;

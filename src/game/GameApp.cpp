@@ -29,14 +29,18 @@
 #include "foundation/time/Clock.h"
 #include "foundation/util/QuotedText.h"
 #include "foundation/util/TextFile.h"
+#include "game/AutoPresser.h"
 #include "game/Autopilot.h"
+#include "game/BootScreens.h"
 #include "game/GameScenes.h"
 #include "game/LevelRunReport.h"
-#include "game/MenuScene.h"
 #include "game/QuitSignals.h"
 #include "game/ScreenshotPlan.h"
-#include "host/KorinManager.h"
+#include "game/ServicesConfig.h"
 #include "level/GameManager.h"
+#include "sdk/ads/AdNetwork.h"
+#include "sdk/ads/AdScreens.h"
+#include "sdk/analytics/RecordingAnalyticsBackend.h"
 
 using namespace Engine;
 
@@ -55,10 +59,15 @@ int GameApp::Run() {
     // the window so that video does not take them over.
     QuitSignals quitSignals;
     std::shared_ptr<const GameContent> content;
+    std::shared_ptr<ServicesConfig> services;
     try {
         auto dir = _cl.ContentDir.empty() ? GameContent::DefaultContentDir()
                                           : std::filesystem::path(_cl.ContentDir);
         content = std::make_shared<GameContent>(GameContent::Load(dir));
+        services = std::make_shared<ServicesConfig>(ServicesConfig::Load(dir));
+    } catch (const ServicesConfigError& e) {
+        std::fprintf(stderr, "curbside: %s\n", e.what());
+        return 1;
     } catch (const ConfigError& e) {
         ErrorLine(e.what());
         return 1;
@@ -118,6 +127,9 @@ int GameApp::Run() {
     Runtime runtime(std::move(backend), options);
     InstallInteractionSystems(runtime);  // input, UI, tweens, audio state
     PhysicsSystem::Install(runtime);
+    if (_cl.NoAds)
+        services->Ads.SetFillRate(0);
+    Sdk::Ads::AdNetwork::Install(runtime, services->Ads);
     auto& input = InputSystem::Current();
     if (!_cl.InputScript.empty()) {
         const std::string shown = Tarn::Shared::QuotedIfNeeded(_cl.InputScript);
@@ -146,27 +158,32 @@ int GameApp::Run() {
         RenderSystem::Install(runtime, *window, renderOptions);
     }
 
-    // --level N starts that level, played as asked (as in a new player's
-    // first run); otherwise the boot goes on to the main menu, whose level
-    // starts play as a returning player's do.
-    auto& settings = runtime.Settings();
-    int firstScene = MenuScene::BuildIndex;
+    // Every run boots: the services host decides between the privacy panel,
+    // the menu and the first level. --level plays its level once booted.
+    BootScene::Settings boot;
+    boot.Services = services;
+    // A headless run without a data folder keeps analytics in memory, as it
+    // keeps its settings; otherwise they go to analytics.db in the data folder.
+    if (!options.PersistSettings)
+        boot.AnalyticsBackend = std::make_shared<Sdk::RecordingAnalyticsBackend>();
     if (_cl.Level) {
-        const int levelIndex = std::clamp(*_cl.Level - 1, 0, levelCount - 1);
-        settings.SetInt("IsDesireLevel", 1);
-        settings.SetInt("DesireLevel", levelIndex);
-        firstScene = content->Config.Levels[levelIndex].SceneIndex;
+        GameManager::DeveloperLevel = *_cl.Level - 1;
+        boot.StartSceneOverride = content->Config.Levels[*_cl.Level - 1].SceneIndex;
     }
-    GameScenes::Register(runtime, content, firstScene);
-    runtime.LoadSceneNow(GameScenes::BootScene);
-    if (auto* host = KorinManager::Instance.Get()) {
-        host->AccountInfo.IsNewAccount = _cl.Level.has_value();
-    }
+    GameScenes::Register(runtime, content, boot);
+    runtime.LoadSceneNow(GameScenes::BootSceneIndex);
 
     GameObject& tools = GameObject::Create("RunTools");
     DontDestroyOnLoad(tools);
     if (_cl.Autopilot)
         tools.AddComponent<Autopilot>();
+    // The autopilot gets past every screen that blocks a run, as a player would.
+    if (_cl.Autopilot)
+        tools.AddComponent<AutoPresser>(std::vector<std::string>{
+            std::string(BootScreenNames::Accept), Sdk::Ads::AdWidgetNames::Close});
+    else if (_cl.AcceptPrivacy)
+        tools.AddComponent<AutoPresser>(
+            std::vector<std::string>{std::string(BootScreenNames::Accept)});
     if (!_cl.Screenshots.empty())
         tools.AddComponent<ScreenshotPlan>(_cl.Screenshots);
     // Replays and recordings follow the player car's drive step by step from
@@ -239,12 +256,10 @@ int GameApp::Run() {
     }
     // Headless: run until the level is complete and the pictures are taken,
     // or until a limit (--time-limit, --frames, --quit-after) has passed: the
-    // limits end the run even while pictures are still due. Until a level
-    // has started, the time limit counts from the start of the run.
-    auto played = [] {
-        return GameManager::MainPlayer ? LevelRunReport::LevelSeconds()
-                                       : Time::UnscaledTimeSinceStart();
-    };
+    // limits end the run even while pictures are still due. The time limit
+    // counts the whole run in unscaled time, boot and screens included, so
+    // no screen that stops game time holds a run for ever.
+    auto played = [] { return Time::UnscaledTimeSinceStart(); };
     std::vector<double> frameMicros;
     auto runStart = std::chrono::steady_clock::now();
     while (!runtime.HasQuit()) {

@@ -9,12 +9,12 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "game/BootScene.h"
 #include "game/CarModel.h"
 #include "game/LevelBuilder.h"
 #include "game/MenuScene.h"
 #include "game/MenuScreens.h"
 #include "game/PlayerCar.h"
-#include "host/KorinManager.h"
 #include "level/GameManager.h"
 #include "level/InputManager.h"
 #include "level/UiManager.h"
@@ -24,17 +24,6 @@
 namespace {
 
 using namespace Engine;
-
-// The boot scene: the services host, which survives every scene change,
-// then straight on to the first playable scene.
-class BootLoader : public Component {
-public:
-    explicit BootLoader(int firstScene) : _firstScene(firstScene) {}
-    void Start() override { SceneManager::LoadScene(_firstScene); }
-
-private:
-    int _firstScene;
-};
 
 void BuildGameScene(Scene&, const std::shared_ptr<const GameContent>& content, int sceneIndex) {
     // The manager first: it empties the registries that props and traffic
@@ -71,7 +60,7 @@ void BuildGameScene(Scene&, const std::shared_ptr<const GameContent>& content, i
 }  // namespace
 
 void GameScenes::Register(Runtime& runtime, std::shared_ptr<const GameContent> content,
-                          int firstScene) {
+                          BootScene::Settings boot) {
     for (const auto& car : content->Config.Cars) {
         CarConfig config = car;
         runtime.Templates().Register(
@@ -87,10 +76,8 @@ void GameScenes::Register(Runtime& runtime, std::shared_ptr<const GameContent> c
                           {[content, menuOptions](Scene& s) {
                               MenuScene::Build(s, content, menuOptions);
                           }});
-    runtime.RegisterScene(BootScene, "Boot", {[firstScene](Scene&) {
-                              GameObject& host = GameObject::Create("KorinManager");
-                              host.AddComponent<KorinManager>();
-                              DontDestroyOnLoad(host);
+    runtime.RegisterScene(BootSceneIndex, "Boot", {[boot](Scene&) {
+                              BootScene::Build(boot);
                               // Energy and the button click live for the whole run, so every
                               // path (the menu, or a new player's first level) has them and
                               // the energy gets the start-up focus that restores it.
@@ -100,7 +87,6 @@ void GameScenes::Register(Runtime& runtime, std::shared_ptr<const GameContent> c
                               GameObject& audio = GameObject::Create("AudioManager");
                               audio.AddComponent<AudioManager>();
                               DontDestroyOnLoad(audio);
-                              GameObject::Create("Boot").AddComponent<BootLoader>(firstScene);
                           }});
     for (int scene = GameConfig::FirstGameScene; scene <= GameConfig::LastGameScene; ++scene) {
         runtime.RegisterScene(scene, "Game" + std::to_string(scene),

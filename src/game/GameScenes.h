@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "config/GameContent.h"
+#include "game/BootScene.h"
 
 namespace Engine {
 class Runtime;
@@ -10,13 +11,12 @@ class Runtime;
 
 // Registers the game's templates and scenes with the engine: one car
 // template per configured car, the boot scene (build index 0) with the
-// services host, and the game scenes 2, 3 and 4, each holding the levels
-// configured for it.
+// services host, the main menu (1) and the game scenes 2, 3 and 4, each
+// holding the levels configured for it.
 class GameScenes {
 public:
-    static constexpr int BootScene = 0;
+    static constexpr int BootSceneIndex = 0;
 
-    // `firstScene` is the build index the boot scene goes on to.
     static void Register(Engine::Runtime& runtime, std::shared_ptr<const GameContent> content,
-                         int firstScene);
+                         BootScene::Settings boot);
 };

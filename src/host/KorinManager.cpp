@@ -246,6 +246,9 @@ Task<> KorinManager::Initialize(bool startFromBeginning) {
     if (auto* screen = LoadingScreen.Get()) {
         screen->SetActive(false);
     }
+    if (auto* appOpen = GoogleAppOpenManager.Get()) {
+        appOpen->ShowAppOpenAd();
+    }
     Tarn::Services::LogLoadTime(Logger, startTime, TARN_CALLER);
 }
 

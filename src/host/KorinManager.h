@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "ads/GoogleAppOpenAdsManager.h"
+#include "ads/GoogleBannerAdsManager.h"
+#include "ads/GoogleRewardedAdsManager.h"
 #include "analytics/attribution/IAppsFlyerService.h"
 #include "analytics/models/AccountInfo.h"
 #include "analytics/models/AcquisitionSourceModel.h"
@@ -59,6 +62,11 @@ public:
     Engine::Ref<Tarn::Services::ReviewPopup> ReviewPopup;
     // Created by Initialize.
     std::unique_ptr<Tarn::Services::ReviewPopupController> ReviewPopupController;
+    // The ad placements, held for other parts; the app-open ad is asked for
+    // once loading ends.
+    Engine::Ref<::GoogleBannerAdsManager> GoogleBannerAdsManager;
+    Engine::Ref<::GoogleRewardedAdsManager> GoogleRewardedAdsManager;
+    Engine::Ref<::GoogleAppOpenAdsManager> GoogleAppOpenManager;
 
     // The host in use: the first one created.
     static inline Engine::Ref<KorinManager> Instance;

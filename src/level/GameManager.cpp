@@ -79,6 +79,7 @@ void GameManager::Reset(bool levelRestart) {
         Engine::SceneManager::LoadScene(level.SceneIndex);
         return;
     }
+    DeveloperLevel.reset();
 
     ShowLevelObjects(level);
     Tarn::Services::LogMessageBlue(Logger,
@@ -128,6 +129,19 @@ void GameManager::Reset(bool levelRestart) {
 void GameManager::ChooseLevel(bool levelRestart) {
     Engine::ISettingsStore& settings = Settings();
     const ::GameConfig& config = *GameConfig;
+    if (DeveloperLevel) {
+        // Stored as the wanted level, so that a restart replays it.
+        CurrentLevel = *DeveloperLevel;
+        settings.SetInt("IsDesireLevel", 1);
+        settings.SetInt("DesireLevel", CurrentLevel);
+        if (KorinManager* host = KorinManager::Instance.Get()) {
+            host->SendGameLoadedEvent();
+            // A first run goes on with the levels in order, as it would.
+            if (host->AccountInfo.IsNewAccount)
+                settings.SetInt("randomLevels", 0);
+        }
+        return;
+    }
     CurrentLevel = settings.GetInt("IsDesireLevel", 0) == 1 ? settings.GetInt("DesireLevel", 0)
                                                             : settings.GetInt("Level", 0);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "config/GameConfig.h"
@@ -37,6 +38,10 @@ public:
     // overwrites or empties them.
     static inline Engine::Ref<GameManager> Instance;
     static inline std::int32_t CurrentLevel = 0;
+    // A level index asked for by the developer (the command line's --level):
+    // the next level set-up plays it instead of choosing, whoever the player
+    // is, and reports the game as loaded. It holds until that level is shown.
+    static inline std::optional<std::int32_t> DeveloperLevel;
     static inline bool isGameover = false;
     static inline bool IsLevelComplete = false;
     static inline Engine::Ref<Engine::GameObject> MainPlayer;

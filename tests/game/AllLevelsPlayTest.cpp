@@ -95,7 +95,7 @@ TEST(GameProgram, AnAutopilotDriveIsRecordedAndReplaysToTheSameSummary) {
                ("curbside-replay-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "drive.txt").string();
-    const std::string level = "--headless --seed 3 --time-limit 120 --level 2";
+    const std::string level = "--headless --seed 3 --time-limit 120 --level 2 --no-ads";
     RunResult recorded = RunGame(level + " --autopilot --record " + file);
     std::string line = SummaryOf(recorded);
     ASSERT_NE(line.find(": complete in"), std::string::npos) << recorded.Output;
@@ -103,7 +103,8 @@ TEST(GameProgram, AnAutopilotDriveIsRecordedAndReplaysToTheSameSummary) {
     EXPECT_NE(text.find("mark\n"), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("step 0 drive "), std::string::npos) << text.substr(0, 400);
 
-    RunResult replayed = RunGame(level + " --input " + file);
+    // Without the autopilot, the privacy panel is accepted on the command line.
+    RunResult replayed = RunGame(level + " --accept-privacy --input " + file);
     EXPECT_EQ(SummaryOf(replayed), line);
     EXPECT_EQ(replayed.ExitCode, 0);
     std::filesystem::remove_all(dir);

@@ -35,7 +35,8 @@ TEST(GameProgramRunEnd, LimitsWinAndMissingPicturesFailTheRun) {
          {}},
         {{"--headless", "--screenshot", "FOLDER/b.png@500", "--time-limit", "3"},
          1,
-         {"--screenshot FOLDER/b.png@500: not taken: the run ended 3.0 s into the level"},
+         // The limit counts the whole run: the boot took the first 0.6 s.
+         {"--screenshot FOLDER/b.png@500: not taken: the run ended 2.4 s into the level"},
          {}},
         {{"--headless", "--screenshot", "99999:FOLDER/c.png", "--frames", "60"},
          1,
@@ -47,7 +48,7 @@ TEST(GameProgramRunEnd, LimitsWinAndMissingPicturesFailTheRun) {
          {"--screenshot FOLDER/missing/d.png@0: could not be written"},
          {"e.png"}},
         {{"--headless", "--screenshot", "FOLDER/f.png@0.5", "--screenshot", "30:FOLDER/g.png",
-          "--frames", "60"},
+          "--frames", "90"},
          0,
          {},
          {"f.png", "g.png"}},
@@ -65,7 +66,10 @@ TEST(GameProgramRunEnd, LimitsWinAndMissingPicturesFailTheRun) {
                 text.replace(at, 6, folder.Path().string());
             return text;
         };
-        std::vector<std::string> args{"--level", "1", "--data-dir", (folder / "data").string()};
+        // A fresh data folder boots to the privacy panel: accepted at once,
+        // and no test ad covers the level.
+        std::vector<std::string> args{"--level",          "1",       "--data-dir",
+                                      (folder / "data").string(), "--accept-privacy", "--no-ads"};
         for (const auto& a : c.args)
             args.push_back(expand(a));
         const std::string shown = expand(c.args[0] + " " + c.args[2]);
