@@ -37,6 +37,18 @@ fs::path Script(const TempFolder& folder, const std::vector<std::pair<int, std::
     return file;
 }
 
+int StoredInt(const fs::path& data, const std::string& key);
+GameProgram::Result RunGame(const TempFolder& folder, const fs::path& data,
+                        std::vector<std::string> extra);
+
+// A player who has played before: the first run made the identity and
+// accepted the privacy policy, so the boot goes on to the menu.
+void AsReturningPlayer(const TempFolder& folder, const fs::path& data) {
+    auto first = RunGame(folder, data, {"--accept-privacy", "--frames", "90"});
+    ASSERT_EQ(first.ExitCode, 0) << first.Errors;
+    ASSERT_EQ(StoredInt(data, "PrivacyPolicyHasBeenCleared"), 1) << first.Errors;
+}
+
 void Store(const fs::path& data, const std::map<std::string, int>& values) {
     Engine::SqliteSettingsStore store(data);
     for (const auto& [key, value] : values)
@@ -49,9 +61,10 @@ int StoredInt(const fs::path& data, const std::string& key) {
     return store.GetInt(key, -999);
 }
 
+// No test ad covers the menu (an app-open ad would take the presses).
 GameProgram::Result RunGame(const TempFolder& folder, const fs::path& data,
                         std::vector<std::string> extra) {
-    std::vector<std::string> args{"--headless", "--data-dir", data.string()};
+    std::vector<std::string> args{"--headless", "--no-ads", "--data-dir", data.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return GameProgram::Run(args, folder.Path());
 }
@@ -80,6 +93,7 @@ int SummaryLevel(const GameProgram::Result& run) {
 TEST(MenuFlow, AReturningPlayerDrivesIntoARandomLevelAndTheEnergyCarriesOver) {
     TempFolder folder;
     const fs::path data = folder / "data";
+    AsReturningPlayer(folder, data);
     Store(data, {{"Level", 8}});
     auto script = Script(folder, {{10, "Drive"}, {20, "ParkingMode"}});
     auto run = RunGame(folder, data, {"--input", script.string(), "--frames", "420"});
@@ -105,6 +119,7 @@ TEST(MenuFlow, AReturningPlayerDrivesIntoARandomLevelAndTheEnergyCarriesOver) {
 TEST(MenuFlow, ACarBoughtInTheGarageIsTheCarOfTheNextLevel) {
     TempFolder folder;
     const fs::path data = folder / "data";
+    AsReturningPlayer(folder, data);
     Store(data, {{"Coin", 2000}, {"Level", 3}});
     auto script = Script(folder, {{10, "Garage"}, {20, "NextCar"}, {30, "Buy"}, {40, "GarageClose"}});
     auto run = RunGame(folder, data, {"--input", script.string(), "--frames", "60"});
@@ -125,11 +140,13 @@ TEST(MenuFlow, ACarBoughtInTheGarageIsTheCarOfTheNextLevel) {
 TEST(MenuFlow, WithoutEnergyDriveShowsThePopUpAndSpendsNothing) {
     TempFolder folder;
     const fs::path data = folder / "data";
+    AsReturningPlayer(folder, data);
     Store(data, {{"Level", 8}, {"LastRecordedEnergy", 1}});
     auto script = Script(folder, {{10, "Drive"}, {20, "ParkingMode"}});
     auto run = RunGame(folder, data, {"--input", script.string(), "--frames", "300"});
     ASSERT_EQ(run.ExitCode, 0) << run.Errors;
     EXPECT_EQ(Said(run).find("Started level"), std::string::npos) << Said(run);
-    EXPECT_EQ(StoredInt(data, "IsDesireLevel"), -999);
+    // The wanted level is still the one the first run's privacy step wrote.
+    EXPECT_EQ(StoredInt(data, "DesireLevel"), 0);
     EXPECT_EQ(StoredInt(data, "LastRecordedEnergy"), 1);
 }
