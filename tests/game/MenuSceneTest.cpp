@@ -13,11 +13,14 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameScenes.h"
 #include "game/MenuScene.h"
+#include "game/ServicesConfig.h"
 #include "meta/audio/AudioManager.h"
 #include "meta/energy/EnergyManager.h"
 #include "meta/levels/LevelManager.h"
 #include "meta/menu/MenuManger.h"
 #include "meta/shop/Shop.h"
+#include "sdk/ads/AdNetwork.h"
+#include "sdk/analytics/RecordingAnalyticsBackend.h"
 #include "support/TestWorld.h"
 
 // The menu scene as the game builds it, from the real content, after the
@@ -31,8 +34,23 @@ struct MenuSceneWorld {
         world.Runtime().Settings().SetInt("Level", storedLevel);
         world.Runtime().Settings().SetInt(EnergyManager::EnergyKey, storedEnergy);
         content = std::make_shared<GameContent>(GameContent::Load(GameContent::DefaultContentDir()));
-        GameScenes::Register(world.Runtime(), content, MenuScene::BuildIndex);
-        world.Runtime().LoadSceneNow(GameScenes::BootScene);
+        // The boot as the game runs it, with no test ad over the menu; the
+        // new player's privacy panel is accepted and the boot goes on to the
+        // menu.
+        auto services = std::make_shared<ServicesConfig>(
+            ServicesConfig::Load(GameContent::DefaultContentDir()));
+        services->Ads.SetFillRate(0);
+        Sdk::Ads::AdNetwork::Install(world.Runtime(), services->Ads);
+        BootScene::Settings boot;
+        boot.Services = services;
+        boot.AnalyticsBackend = std::make_shared<Sdk::RecordingAnalyticsBackend>();
+        boot.StartSceneOverride = MenuScene::BuildIndex;
+        GameScenes::Register(world.Runtime(), content, boot);
+        world.Runtime().LoadSceneNow(GameScenes::BootSceneIndex);
+        world.PumpUntil([this] { return Shown("PrivacyAccept"); }, 600);
+        Press("PrivacyAccept");
+        world.PumpUntil(
+            [this] { return world.ActiveScene().BuildIndex() == MenuScene::BuildIndex; }, 600);
         world.Pump(3);
     }
     static TestSupport::TestWorldOptions Options() {
