@@ -19,21 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 using GameProgram::TempFolder;
 
-// Where the menu's buttons are on the 1920 x 1080 headless screen.
-const std::map<std::string, std::pair<int, int>> kButtons = {
-    {"Drive", {304, 450}},   {"Garage", {304, 596}},  {"ParkingMode", {420, 820}},
-    {"NextCar", {760, 960}}, {"Buy", {1540, 900}},   {"GarageClose", {194, 78}},
-};
-
 // An input script that presses the named buttons at the given frames.
 fs::path Script(const TempFolder& folder, const std::vector<std::pair<int, std::string>>& presses) {
     const fs::path file = folder / "presses.txt";
     std::ofstream out(file);
-    for (const auto& [frame, name] : presses) {
-        const auto [x, y] = kButtons.at(name);
-        out << "frame " << frame << " pointer_down " << x << " " << y << "\n";
-        out << "frame " << frame + 1 << " pointer_up " << x << " " << y << "\n";
-    }
+    for (const auto& [frame, name] : presses)
+        out << "frame " << frame << " press " << name << "\n";
     return file;
 }
 

@@ -5,6 +5,7 @@
 
 #include "config/GameContent.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/input/KeyCode.h"
 #include "engine/settings/ISettingsStore.h"
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/Image.h"
@@ -75,8 +76,18 @@ struct MenuSceneWorld {
         return nullptr;
     }
     bool Press(const std::string& name) {
-        UI::Widget* w = Find(name);
-        return w && UI::UiSystem::Current().Click(*w);
+        auto result = world.Ui().Press(name);
+        EXPECT_TRUE(result) << name << ": " << result.Error;
+        return static_cast<bool>(result);
+    }
+    // A key pressed and released, and the frame that reads it.
+    void Key(KeyCode key) {
+        world.Ui().Key(key);
+        world.Frame();
+    }
+    std::string FocusedName() {
+        UI::Widget* w = world.Ui().Focused();
+        return w ? w->Name() : "(none)";
     }
     bool Shown(const std::string& name) const {
         UI::Widget* w = Find(name);
@@ -181,4 +192,47 @@ TEST(MenuScene, QuitAsksFirstAndQuittingSavesTheEnergy) {
     w.world.Frame();
     EXPECT_TRUE(w.world.Runtime().HasQuit());
     EXPECT_EQ(w.world.Runtime().Settings().GetInt(EnergyManager::EnergyKey, -1), 50);
+}
+
+// A desktop player needs no mouse: the focus starts on drive, Enter presses
+// it, the arrows move between the mode selection's buttons, Escape goes back
+// home, and Escape on the home panel asks to quit (Escape again stays).
+TEST(MenuScene, TheKeyboardReachesEveryScreen) {
+    MenuSceneWorld w(3);
+    w.world.Frame();
+    EXPECT_EQ(w.FocusedName(), "Drive");
+    w.Key(KeyCode::Enter);
+    w.world.Frame();
+    EXPECT_TRUE(w.Shown("ModeSelect"));
+    EXPECT_EQ(w.FocusedName(), "ParkingMode");
+    w.Key(KeyCode::Tab);
+    EXPECT_NE(w.FocusedName(), "ParkingMode");
+    w.Key(KeyCode::Escape);
+    w.world.Frame();
+    EXPECT_TRUE(w.Shown("HomePanel"));
+    EXPECT_FALSE(w.Shown("ModeSelect"));
+
+    w.Key(KeyCode::Escape);
+    w.world.Frame();
+    EXPECT_TRUE(w.Shown("QuitPopup"));
+    EXPECT_EQ(w.FocusedName(), "QuitNo");
+    w.Key(KeyCode::Escape);
+    w.world.Frame();
+    EXPECT_FALSE(w.Shown("QuitPopup"));
+    EXPECT_FALSE(w.world.Runtime().IsQuitRequested());
+
+    // The garage and the settings open and close by keyboard too.
+    for (const char* screen : {"Garage", "Settings"}) {
+        for (int tabs = 0; tabs < 12 && w.FocusedName() != screen; ++tabs)
+            w.Key(KeyCode::Tab);
+        ASSERT_EQ(w.FocusedName(), screen);
+        w.Key(KeyCode::Enter);
+        w.world.Frame();
+        const std::string panel = std::string(screen) + "Panel";
+        EXPECT_TRUE(w.Shown(panel)) << panel;
+        w.Key(KeyCode::Escape);
+        w.world.Frame();
+        EXPECT_FALSE(w.Shown(panel)) << panel;
+        EXPECT_TRUE(w.Shown("HomePanel")) << panel;
+    }
 }
