@@ -186,8 +186,8 @@ int GameApp::Run() {
             std::vector<std::string>{std::string(BootScreenNames::Accept)});
     if (!_cl.Screenshots.empty())
         tools.AddComponent<ScreenshotPlan>(_cl.Screenshots);
-    // Replays and recordings follow the player car's drive step by step from
-    // its release (the autopilot's too), whatever the frame rate.
+    // Replays and recordings follow each player car's drive step by step
+    // (the autopilot's too), whatever the frame rate.
     if (!_cl.InputScript.empty() || !_cl.RecordInput.empty())
         tools.AddComponent<DriveReplay>();
 

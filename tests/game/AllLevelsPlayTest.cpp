@@ -102,6 +102,7 @@ TEST(GameProgram, AnAutopilotDriveIsRecordedAndReplaysToTheSameSummary) {
     std::string text = ReadFile(file);
     EXPECT_NE(text.find("mark\n"), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find("step 0 drive "), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find(" release\n"), std::string::npos) << text.substr(0, 400);
 
     // Without the autopilot, the privacy panel is accepted on the command line.
     RunResult replayed = RunGame(level + " --accept-privacy --input " + file);
@@ -117,7 +118,7 @@ TEST(GameProgram, AnEmptyRecordingIsWrittenWithAWarning) {
                ("curbside-empty-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "none.txt").string();
-    RunResult run = RunGame("--headless --level 1 --frames 3 --record " + file, true);
+    RunResult run = RunGame("--headless --level 1 --frames 1 --record " + file, true);
     EXPECT_NE(run.Output.find("--record: the run had no input and no drive"), std::string::npos)
         << run.Output;
     EXPECT_TRUE(std::filesystem::exists(file));

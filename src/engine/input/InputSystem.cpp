@@ -48,10 +48,21 @@ void InputSystem::RecordDrive(std::uint64_t step, const DriveControls& controls)
         _recording->DriveAtStep(step, controls);
 }
 
+void InputSystem::RecordRelease(std::uint64_t step) {
+    if (_recording && _recording->Marks() > 0)
+        _recording->ReleaseAtStep(step);
+}
+
 std::optional<DriveControls> InputSystem::ScriptedDrive(std::uint64_t step) const {
     if (!_script || _marks == 0)
         return std::nullopt;
     return _script->DriveAt(_marks, step);
+}
+
+std::optional<std::uint64_t> InputSystem::ScriptedRelease() const {
+    if (!_script || _marks == 0)
+        return std::nullopt;
+    return _script->ReleaseStep(_marks);
 }
 
 std::optional<ScriptedInput> InputSystem::StopRecording() {

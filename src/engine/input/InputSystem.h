@@ -46,17 +46,20 @@ public:
     std::optional<ScriptedInput> StopRecording();
     bool Recording() const { return _recording.has_value(); }
 
-    // The game's mark where a drive begins (the player's car is released):
+    // The game's mark where a drive begins (a new player car):
     // the script's entries after its next mark line count from here, and a
     // recording writes a mark line; what it records next counts from here.
     void Mark();
     // Marks set in this run.
     std::size_t Marks() const { return _marks; }
-    // Records the car's controls at `step` fixed steps after the latest mark.
+    // Records the car's controls at `step` fixed steps after the latest mark,
+    // and the step at which the car was released.
     void RecordDrive(std::uint64_t step, const DriveControls& controls);
-    // The script's drive at `step` fixed steps after the latest mark, if it
-    // has one for that mark.
+    void RecordRelease(std::uint64_t step);
+    // The script's drive at `step` fixed steps after the latest mark, and its
+    // car's release step, if it has them for that mark.
     std::optional<DriveControls> ScriptedDrive(std::uint64_t step) const;
+    std::optional<std::uint64_t> ScriptedRelease() const;
 
     const Input& State() const { return _input; }
     // Direct access for tests that set state without frames.

@@ -107,6 +107,23 @@ ScriptedInput& ScriptedInput::DriveAtStep(std::uint64_t step, const DriveControl
     return *this;
 }
 
+ScriptedInput& ScriptedInput::ReleaseAtStep(std::uint64_t step) {
+    if (_marks == 0)
+        throw Tarn::Shared::InvalidOperationException(
+            "A release counts its steps from a mark: add a mark before the release");
+    if (!ReleaseStep(_marks))
+        _releases.push_back({_marks, step});
+    return *this;
+}
+
+std::optional<std::uint64_t> ScriptedInput::ReleaseStep(std::size_t mark) const {
+    for (const auto& r : _releases) {
+        if (r.Mark == mark)
+            return r.Step;
+    }
+    return std::nullopt;
+}
+
 void ScriptedInput::MarkReached(std::uint64_t frame, double seconds) {
     _origins.push_back({frame, seconds});
 }
@@ -194,6 +211,7 @@ ScriptedInput ScriptedInput::Parse(std::string_view text) {
         }
         if (words[0] == "step") {
             // step N drive THROTTLE BRAKE STEER HANDBRAKE [# comment]
+            // step N release [# comment]
             std::size_t count = words.size();
             for (std::size_t i = 1; i < words.size(); ++i) {
                 if (words[i].front() == '#') {
@@ -201,11 +219,19 @@ ScriptedInput ScriptedInput::Parse(std::string_view text) {
                     break;
                 }
             }
-            if (count != 7 || words[2] != "drive")
-                Fail(lineNo, "expected 'step N drive THROTTLE BRAKE STEER HANDBRAKE'");
+            const bool release = count == 3 && words[2] == "release";
+            if (!release && (count != 7 || words[2] != "drive"))
+                Fail(lineNo, "expected 'step N drive THROTTLE BRAKE STEER HANDBRAKE' or "
+                             "'step N release'");
             if (script._marks == 0)
                 Fail(lineNo, "a drive counts its steps from a mark: put a 'mark' line before it");
             std::uint64_t step = ParseFrame(words[1], lineNo);
+            if (release) {
+                if (script.ReleaseStep(script._marks))
+                    Fail(lineNo, "the car after this mark was released already");
+                script._releases.push_back({script._marks, step});
+                continue;
+            }
             DriveControls c;
             c.Throttle = ParseControl(words[3], lineNo, "throttle", 0);
             c.Brake = ParseControl(words[4], lineNo, "brake", 0);
@@ -367,15 +393,24 @@ std::string ScriptedInput::ToText() const {
             out.append(e.ByFrame ? std::to_string(e.Frame) : FormatNumber(e.Time));
             out.append(" ").append(FormatEvent(e.Event)).append("\n");
         }
+        std::optional<std::uint64_t> release = mark > 0 ? ReleaseStep(mark) : std::nullopt;
+        auto writeRelease = [&] {
+            out.append("step ").append(std::to_string(*release)).append(" release\n");
+            release.reset();
+        };
         for (const auto& d : _drive) {
             if (d.Mark != mark)
                 continue;
+            if (release && *release <= d.Step)
+                writeRelease();
             out.append("step ").append(std::to_string(d.Step)).append(" drive ");
             out.append(FormatNumber(d.Controls.Throttle)).append(" ");
             out.append(FormatNumber(d.Controls.Brake)).append(" ");
             out.append(FormatNumber(d.Controls.Steer)).append(" ");
             out.append(FormatNumber(d.Controls.Handbrake)).append("\n");
         }
+        if (release)
+            writeRelease();
     }
     return out;
 }

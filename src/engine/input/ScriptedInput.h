@@ -15,17 +15,19 @@ namespace Engine {
 // Pump() feeds every entry that has come due, in the order the entries were
 // added, exactly once.
 //
-// Marks: the game sets a mark where a drive begins (the player's car is
-// released). Entries after the n-th `mark` line count their frames and
-// seconds from the n-th mark of the run, and wait for it; entries before the
-// first mark count from the start. So a drive replays the same however long
-// the screens before it took.
+// Marks: the game sets a mark where a drive begins (a new player car).
+// Entries after the n-th `mark` line count their frames and seconds from the
+// n-th mark of the run, and wait for it; entries before the first mark count
+// from the start. So a drive replays the same however long the screens
+// before it took.
 //
-// Drive entries (`step`) give the player car's controls from a fixed step
-// after the latest mark on, until the next drive entry: throttle, brake and
-// handbrake 0..1, steering -1..1. The physics runs on fixed steps, so a
-// drive given by step replays identically at any frame rate. A recording
-// holds the events (by time) and the drive (by step) of every release.
+// Drive entries (`step`) count fixed steps of the car from the latest mark:
+// `drive` gives the car's controls from that step on, until the next drive
+// entry (throttle, brake and handbrake 0..1, steering -1..1); `release` is
+// the step from which the car is released (before it the car is held: it
+// steers and brakes, but its gas is cut). The physics runs on fixed steps,
+// so a drive given by step replays identically at any frame rate. A
+// recording holds the events (by time) and the drive (by step) of every car.
 //
 // Text form, one entry a line ('#' starts a comment):
 //     frame 12 key_down Space
@@ -38,7 +40,8 @@ namespace Engine {
 //     frame 60 press Accept                (the UI control named Accept, as a click)
 //     frame 0 gamepad_connected
 //     mark                                 (what follows counts from the next mark)
-//     step 0 drive 1 0 -0.25 0             (throttle brake steer handbrake)
+//     step 0 drive 0 1 -0.25 0             (throttle brake steer handbrake)
+//     step 18 release                      (the car is released at its 18th step)
 //     time 4.25 key_down Escape            (4.25 s after that mark)
 // Events: key_down, key_up, pointer_down, pointer_up, pointer_move,
 // pointer_cancel, axis, button_down, button_up, gamepad_connected,
@@ -77,6 +80,9 @@ public:
     // Adds a drive entry after the latest mark line, unless the drive of that
     // mark already holds these controls at `step`.
     ScriptedInput& DriveAtStep(std::uint64_t step, const DriveControls& controls);
+    // The car of the latest mark is released at `step` (the first release
+    // of a mark counts; later ones are ignored).
+    ScriptedInput& ReleaseAtStep(std::uint64_t step);
 
     // Feeds every entry due at `frame` / `seconds` (frame count and unscaled
     // seconds since the start of the run) that has not been fed yet.
@@ -89,6 +95,8 @@ public:
     // The controls the drive after `mark` gives at `step` (the latest drive
     // entry at or before it), or none when that drive has no entry yet.
     std::optional<DriveControls> DriveAt(std::size_t mark, std::uint64_t step) const;
+    // The step at which the car of `mark` is released, if the script says.
+    std::optional<std::uint64_t> ReleaseStep(std::size_t mark) const;
     // True once every event entry has been fed.
     bool Finished() const { return AllFed(); }
     // Feeds nothing more, forgets the marks reached and starts again from the
@@ -97,9 +105,16 @@ public:
 
     const std::vector<Entry>& Entries() const { return _entries; }
     const std::vector<DriveEntry>& Drive() const { return _drive; }
+    struct ReleaseEntry {
+        std::size_t Mark = 1;
+        std::uint64_t Step = 0;
+    };
+    const std::vector<ReleaseEntry>& Releases() const { return _releases; }
     // The number of mark lines.
     std::size_t Marks() const { return _marks; }
-    bool Empty() const { return _entries.empty() && _drive.empty() && _marks == 0; }
+    bool Empty() const {
+        return _entries.empty() && _drive.empty() && _releases.empty() && _marks == 0;
+    }
 
     // Appends the events of one frame as time entries, `seconds` after the
     // latest mark line (recording a replay).
@@ -122,6 +137,7 @@ private:
     std::vector<Entry> _entries;
     std::vector<bool> _fed;
     std::vector<DriveEntry> _drive;
+    std::vector<ReleaseEntry> _releases;
     std::size_t _marks = 0;
     // Where the run reached each mark (index n-1 for mark n).
     std::vector<Origin> _origins;

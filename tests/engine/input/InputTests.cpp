@@ -219,6 +219,9 @@ TEST(ScriptedInputTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"mark\nstep 3 drive 1.5 0 0 0", "the throttle must be from 0 to 1"},
         {"mark\nstep 3 drive 1 0 -1.01 0", "the steering must be from -1 to 1"},
         {"mark\nstep 3 drive 1 0 0 inf", "expected a number for handbrake"},
+        {"step 3 release", "put a 'mark' line before it"},
+        {"mark\nstep 3 release now", "or 'step N release'"},
+        {"mark\nstep 3 release\nstep 5 release", "line 3: the car after this mark was released"},
     };
     for (const Case& c : cases) {
         try {
@@ -367,16 +370,21 @@ TEST(ScriptedInputTest, MarksAndDrivesRoundTripThroughTheTextForm) {
         "time 0.25 pointer_down 960 540\n"
         "mark\n"
         "time 0.016666666666666666 key_down W\n"
-        "step 0 drive 1 0 0 0\n"
+        "step 0 drive 0 1 0 0\n"
+        "step 17 release\n"
         "step 17 drive 0.73 0 -0.12345679 0\n"
         "mark\n"
-        "step 3 drive 0 1 1 1\n";
+        "step 3 drive 0 1 1 1\n"
+        "step 40 release\n";
     ScriptedInput script = ScriptedInput::Parse(text);
     EXPECT_EQ(script.ToText(), text);
     EXPECT_EQ(script.Entries()[1].Mark, 1u);
     EXPECT_EQ(script.Entries()[1].Time, 1.0 / 60.0);
     EXPECT_EQ(script.Drive()[1].Controls.Steer, -0.12345679f);
-    EXPECT_EQ(ScriptedInput::Parse("mark # the car was released\n").Marks(), 1u);
+    EXPECT_EQ(script.ReleaseStep(1), 17u);
+    EXPECT_EQ(script.ReleaseStep(2), 40u);
+    EXPECT_EQ(script.ReleaseStep(3), std::nullopt);
+    EXPECT_EQ(ScriptedInput::Parse("mark # a new car\n").Marks(), 1u);
 }
 
 }  // namespace

@@ -18,10 +18,15 @@ using Engine::Vector3;
 
 namespace {
 
-// A keyboard drive by time: forward, a right turn, braking into reverse, a
+// A keyboard drive by time: the brake held while the car is still held (so
+// it starts in reverse), then forward, a right turn, braking into reverse, a
 // left turn forward again.
 constexpr const char* kDrive =
-    "time 0.1 key_down W\n"
+    "time 0.05 key_down S\n"
+    "time 0.1 key_down A\n"
+    "time 0.6 key_up A\n"
+    "time 1.5 key_up S\n"
+    "time 1.6 key_down W\n"
     "time 2.3 key_down D\n"
     "time 3.9 key_up D\n"
     "time 5.0 key_up W\n"
@@ -37,10 +42,10 @@ struct DriveResult {
     std::string Recording;
 };
 
-// Plays a level-like start: the car is held (gas cut) until 0.35 s of game
-// time have passed, checked once a frame as the game's release is, then
-// driven by `script` (with a recording made) until `steps` fixed steps after
-// the release. `frameSeconds` gives each frame's length.
+// Plays a level-like start: the car is held (gas cut, but braking and
+// steering) until 0.35 s of game time have passed, checked once a frame as
+// the game's release is, and driven by `script` (with a recording made)
+// until its `steps`-th fixed step. `frameSeconds` gives each frame's length.
 DriveResult Drive(const std::string& script, const std::function<double(int)>& frameSeconds,
                   std::uint64_t steps) {
     Engine::VehicleControls::Instance().Reset();
@@ -65,7 +70,7 @@ DriveResult Drive(const std::string& script, const std::function<double(int)>& f
         world.Frame();
         if (car.GasCut() && Engine::Time::TimeSinceStart() >= 0.35)
             car.SetGasCut(false);
-        if (replay.Released() && replay.Step() + 1 >= steps)
+        if (replay.Stepping() && replay.Step() + 1 >= steps)
             break;
     }
     auto recorded = input.StopRecording();
@@ -90,10 +95,11 @@ double HeadlessFrame(int) {
 // time) replays headless, at another frame rate, to the very same pose, and
 // the replay's own recording holds the same drive.
 TEST(DriveReplayTest, ADriveRecordedAtAVaryingFrameRateReplaysIdenticallyHeadless) {
-    const std::uint64_t steps = 600;  // 12 s after the release
+    const std::uint64_t steps = 600;  // 12 s of the car
     DriveResult window = Drive(kDrive, WindowFrame, steps);
     ASSERT_NE(window.Recording.find("mark\n"), std::string::npos) << window.Recording;
     ASSERT_NE(window.Recording.find(" drive "), std::string::npos) << window.Recording;
+    ASSERT_NE(window.Recording.find(" release\n"), std::string::npos) << window.Recording;
     EXPECT_GT(window.Position.Magnitude(), 5.0f) << "the script drove the car";
 
     DriveResult headless = Drive(window.Recording, HeadlessFrame, steps);
