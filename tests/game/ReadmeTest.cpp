@@ -35,7 +35,9 @@ TEST(Readme, TheInputScriptExamplesRead) {
         std::istringstream text(example);
         while (std::getline(text, line))
             lines += !line.empty() && line[0] != '#';
-        EXPECT_EQ(script.Entries().size() + script.Drive().size() + script.Marks(), lines)
+        EXPECT_EQ(script.Entries().size() + script.Drive().size() + script.Releases().size() +
+                      script.Marks(),
+                  lines)
             << example;
     }
 }
