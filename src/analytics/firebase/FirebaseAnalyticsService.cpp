@@ -1,5 +1,6 @@
 #include "analytics/firebase/FirebaseAnalyticsService.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -65,6 +66,9 @@ bool FirebaseAnalyticsService::SendEvent(std::string_view name, const ParameterM
 
     std::vector<Sdk::AnalyticsParameter> list;
     list.reserve(parameters.Count());
+    // The key each parameter in `list` had before it was cut.
+    std::vector<std::string_view> originalKeys;
+    originalKeys.reserve(parameters.Count());
     for (const auto& [key, value] : parameters) {
         std::string sentKey = key;
         if (IsLonger(key, ParameterKeyLimit)) {
@@ -115,7 +119,21 @@ bool FirebaseAnalyticsService::SendEvent(std::string_view name, const ParameterM
                        TARN_CALLER);
             return false;
         }
+        // Two keys that differ only past the limit would overwrite each other in
+        // the backend: the first one stays.
+        const auto same = std::find_if(list.begin(), list.end(),
+                                       [&](const auto& sent) { return sent.Name == sentKey; });
+        if (same != list.end()) {
+            LogError(_logger,
+                     fmt::format("Event parameters with keys {} and {} are the same after "
+                                 "truncating to {} characters. Keeping the first...",
+                                 originalKeys[static_cast<std::size_t>(same - list.begin())], key,
+                                 ParameterKeyLimit),
+                     TARN_CALLER);
+            continue;
+        }
         list.push_back({std::move(sentKey), std::move(*converted)});
+        originalKeys.push_back(key);
     }
 
     LogMessageBlue(_logger, "Sending event to Firebase: " + sentName + " : " + parameters.ToJson(),

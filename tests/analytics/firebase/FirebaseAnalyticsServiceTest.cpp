@@ -138,6 +138,29 @@ TEST_F(FirebaseAnalyticsServiceTest, AnOverLongNameIsCutAndTheLogShowsTheCutName
                                        std::string(40, 'N') + " : " + map.ToJson() + "</color>");
 }
 
+TEST_F(FirebaseAnalyticsServiceTest, KeysThatMeetAfterTheCutKeepTheFirstWithOneErrorNamingBoth) {
+    const std::string stem(40, 'k');
+    ParameterMap map{{stem + "First", std::int32_t{1}},
+                     {"Other", std::int32_t{2}},
+                     {stem + "Second", std::int32_t{3}},
+                     {stem, std::int32_t{4}}};
+    EXPECT_TRUE(service.SendEvent("Cut", map));
+    EXPECT_EQ(OnlyEvent().Parameters, (std::vector<AnalyticsParameter>{
+                                          {stem, std::int64_t{1}}, {"Other", std::int64_t{2}}}));
+
+    const auto same = [&](const std::string& dropped) {
+        return "[SendEvent]: Event parameters with keys " + stem + "First and " + dropped +
+               " are the same after truncating to 40 characters. Keeping the first...";
+    };
+    std::vector<std::string> errors;
+    for (const auto& line : log.Lines()) {
+        if (line.Severity == LogSeverity::Error &&
+            line.Text.find("are the same") != std::string::npos)
+            errors.push_back(line.Text);
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{same(stem + "Second"), same(stem)}));
+}
+
 struct CutCase {
     const char* Label;
     std::string Text;
