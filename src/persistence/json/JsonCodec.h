@@ -243,7 +243,8 @@ Json Write(const T& value, const JsonSerializerSettings& settings) {
 
 // Reads a value of type T from a document, raising JsonSerializationException
 // when the document does not hold one. Members that T does not describe are
-// ignored; fields missing from the document keep their default values.
+// ignored; fields missing from the document keep their default values; a null
+// list is an empty one.
 template <class T>
 void Read(const Json& json, T& out, const JsonSerializerSettings& settings,
           const Detail::Path& path = {}) {
@@ -271,6 +272,12 @@ void Read(const Json& json, T& out, const JsonSerializerSettings& settings,
             out = std::move(value);
         }
     } else if constexpr (IsVector<T>::value) {
+        // A list has no null of its own here: a null list (as another writer may
+        // store an unset one) reads as an empty list rather than failing the record.
+        if (json.is_null()) {
+            out = T{};
+            return;
+        }
         const Json* values = &json;
         if (json.is_object() && settings.WritesTypeNames()) {
             CheckTypeName<T>(json, settings, path);

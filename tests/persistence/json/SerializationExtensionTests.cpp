@@ -128,6 +128,17 @@ TEST(TypedJson, NestedValuesWithoutTypeNamesTakeTheDeclaredType) {
     EXPECT_EQ(m.Numbers, std::vector<std::int32_t>{4});
 }
 
+TEST(TypedJson, NullListsReadAsEmptyListsInBothForms) {
+    Machine expected;
+    expected.Name = "M";
+    const std::string typed =
+        R"({"$type":"Sample.Outer+Machine, Curbside","Name":"M","Spares":null,"Numbers":null})";
+    EXPECT_EQ(FromJsonWithType<Machine>(typed), expected);
+    EXPECT_EQ(FromJson<Machine>(R"({"Name":"M","Spares":null,"Numbers":null})"), expected);
+    // A null element is still not a record.
+    EXPECT_THROW(FromJsonWithType<Machine>(R"({"Spares":[null]})"), JsonSerializationException);
+}
+
 TEST(TypedJson, TypeNamesMayCarryVersionDetailsAndEitherCoreModuleName) {
     const Machine m = FromJsonWithType<Machine>(R"({
         "$type": "Sample.Outer+Machine, Curbside, Version=1.0.0.0, Culture=neutral",

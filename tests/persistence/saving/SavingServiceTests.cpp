@@ -127,6 +127,17 @@ TEST_F(SavingServiceTest, GetSavedDataReadsTheRecordBack) {
     EXPECT_EQ(part, Part("a", 1));
 }
 
+TEST_F(SavingServiceTest, ARecordWithANullListIsReadWithAnEmptyOne) {
+    _store->SetString("P-Machine",
+                      R"({"$type":"Sample.Outer+Machine, Curbside","Name":"M","Spares":null})");
+    _store->SetString(Index, R"(["P-Machine"])");
+    Machine machine;
+    ASSERT_TRUE(Await(_service.GetSavedData<Machine>("Machine")).TryGetValue(machine));
+    EXPECT_EQ(machine.Name, "M");
+    EXPECT_TRUE(machine.Spares.empty());
+    EXPECT_EQ(Ids(Await(_service.GetAllData())), std::vector<std::string>{"Machine"});
+}
+
 TEST_F(SavingServiceTest, ARecordWithOnlyDefaultFieldsComesBackEmpty) {
     Await(_service.SaveData(Part()));
     EXPECT_NE(Stored("P-Part"), "<none>");
