@@ -16,6 +16,10 @@ public:
     virtual DateTime UtcNow() const = 0;
     // Offset of the local time zone from UTC at the given UTC instant.
     virtual std::chrono::minutes LocalOffset(const DateTime& utc) const = 0;
+    // Offset in force at a local wall-clock reading, by the zone's rules. A
+    // reading that comes twice when the clocks go back is taken as standard
+    // time; one that the clocks skip gets the offset from before the change.
+    virtual std::chrono::minutes LocalOffsetAtLocalTime(const DateTime& local) const = 0;
     // Monotonic seconds, for frame timing.
     virtual double MonotonicSeconds() const = 0;
 };
@@ -24,6 +28,7 @@ class SystemClock final : public IClock {
 public:
     DateTime UtcNow() const override;
     std::chrono::minutes LocalOffset(const DateTime& utc) const override;
+    std::chrono::minutes LocalOffsetAtLocalTime(const DateTime& local) const override;
     double MonotonicSeconds() const override;
 };
 
@@ -36,6 +41,7 @@ public:
 
     DateTime UtcNow() const override { return _now; }
     std::chrono::minutes LocalOffset(const DateTime&) const override { return _offset; }
+    std::chrono::minutes LocalOffsetAtLocalTime(const DateTime&) const override { return _offset; }
     double MonotonicSeconds() const override { return _monotonic; }
 
     // A local (or unmarked) time is read in this clock's own zone.

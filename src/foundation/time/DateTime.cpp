@@ -42,9 +42,7 @@ DateTime DateTime::ToUniversalTime() const {
     if (Kind == DateTimeKind::Utc) {
         return *this;
     }
-    // The offset is looked up at the approximate instant; exact except within
-    // an hour of a daylight-saving change.
-    auto offset = Clock::Current().LocalOffset(DateTime{Ticks, DateTimeKind::Utc});
+    auto offset = Clock::Current().LocalOffsetAtLocalTime(*this);
     return DateTime{Ticks - duration_cast<microseconds>(offset), DateTimeKind::Utc};
 }
 

@@ -24,7 +24,7 @@ struct DateTime {
                           int second = 0, int millisecond = 0);
 
     // The same instant as UTC, converting local or unspecified times with the
-    // current clock's local time zone offset.
+    // offset the current clock's local time zone has at that local reading.
     DateTime ToUniversalTime() const;
     // The same instant in the current clock's local time zone.
     DateTime ToLocalTime() const;

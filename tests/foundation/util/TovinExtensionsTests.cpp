@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <iterator>
 #include <limits>
 #include <list>
@@ -114,6 +116,63 @@ TEST(ToEpochMilliseconds, UtcIsTakenAsItIsAndLocalTimesAreConvertedFirst) {
     }
     EXPECT_EQ(Tovin::ToEpochMilliseconds(Tarn::Shared::Clock::Now()),
               Tovin::ToEpochMilliseconds(Tarn::Shared::Clock::UtcNow()));
+}
+
+// Sets the process's time zone for the life of the object and restores the
+// one it had (or none) afterwards.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ"))
+            _previous = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ScopedTimeZone() {
+        if (_previous)
+            ::setenv("TZ", _previous->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> _previous;
+};
+
+TEST(ToEpochMilliseconds, LocalTimesNearBothDaylightSavingChangesFollowTheZoneRules) {
+    // Central European rules written out, so no zone database is needed: UTC+1,
+    // UTC+2 from 02:00 on the last Sunday of March to 03:00 on the last Sunday
+    // of October (2026-03-29 and 2026-10-25).
+    ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    Tarn::Shared::ScopedClock system(std::make_shared<Tarn::Shared::SystemClock>());
+    struct Case {
+        const char* Name;
+        DateTime Local;
+        DateTime Utc;
+    };
+    const Case cases[] = {
+        {"hour before spring change", DateTime::Local(2026, 3, 29, 1, 30),
+         DateTime::Utc(2026, 3, 29, 0, 30)},
+        {"skipped hour takes the offset before", DateTime::Local(2026, 3, 29, 2, 30),
+         DateTime::Utc(2026, 3, 29, 1, 30)},
+        {"hour after spring change", DateTime::Local(2026, 3, 29, 3, 30),
+         DateTime::Utc(2026, 3, 29, 1, 30)},
+        {"hour before autumn change", DateTime::Local(2026, 10, 25, 1, 30),
+         DateTime::Utc(2026, 10, 24, 23, 30)},
+        {"repeated hour is standard time", DateTime::Local(2026, 10, 25, 2, 30),
+         DateTime::Utc(2026, 10, 25, 1, 30)},
+        {"hour after autumn change", DateTime::Local(2026, 10, 25, 3, 30),
+         DateTime::Utc(2026, 10, 25, 2, 30)},
+        {"winter", DateTime::Local(2026, 1, 15, 12, 0, 0, 250),
+         DateTime::Utc(2026, 1, 15, 11, 0, 0, 250)},
+        {"summer", DateTime::Local(2026, 7, 15, 12, 0), DateTime::Utc(2026, 7, 15, 10, 0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Tovin::ToEpochMilliseconds(c.Local), Tovin::ToEpochMilliseconds(c.Utc)) << c.Name;
+    }
 }
 
 TEST(TovinExtensions, TimeSpanAndTextTests) {
