@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <utility>
 
 #include <fmt/format.h>
@@ -61,10 +62,26 @@ private:
     sqlite3_stmt* _stmt = nullptr;
 };
 
+// A JSON number cannot hold NaN or an infinity (the writer would turn them
+// into null), so those are stored as the texts the event log line shows.
+nlohmann::ordered_json ValueJson(double value) {
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    return value;
+}
+
+template <class T>
+nlohmann::ordered_json ValueJson(const T& value) {
+    return value;
+}
+
 std::string ParametersJson(std::span<const AnalyticsParameter> parameters) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
     for (const auto& parameter : parameters) {
-        std::visit([&](const auto& value) { object[parameter.Name] = value; }, parameter.Value);
+        std::visit([&](const auto& value) { object[parameter.Name] = ValueJson(value); },
+                   parameter.Value);
     }
     return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

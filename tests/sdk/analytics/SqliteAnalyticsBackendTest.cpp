@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,21 @@ TEST_F(SqliteAnalyticsBackendTest, EventsAreWrittenInOneBatchAboutASecondAfterTh
     EXPECT_EQ(rows[1][1], "LevelEnded");
     EXPECT_EQ(rows[1][2], "{}");
     EXPECT_EQ(backend->WrittenEventCount(), 2u);
+}
+
+TEST_F(SqliteAnalyticsBackendTest, NonFiniteNumbersAreStoredAsTheTextsTheLogShows) {
+    // A short level's Low1FPS can be a 32-bit NaN; the adapter widens it to a double.
+    const double nan = static_cast<double>(std::numeric_limits<float>::quiet_NaN());
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<AnalyticsParameter> parameters = {
+        {"Low1FPS", nan}, {"Low5FPS", inf}, {"Slope", -inf}, {"AverageFPS", 0.5}};
+    auto backend = Make();
+    backend->LogEvent("PerformanceEvent", parameters);
+    ASSERT_TRUE(backend->Flush());
+    auto rows = Events();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2],
+              R"({"Low1FPS":"NaN","Low5FPS":"Infinity","Slope":"-Infinity","AverageFPS":0.5})");
 }
 
 TEST_F(SqliteAnalyticsBackendTest, RecordingAfterTheIntervalFlushesWithoutAFrameCall) {
