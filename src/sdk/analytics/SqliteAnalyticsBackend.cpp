@@ -137,6 +137,10 @@ void SqliteAnalyticsBackend::Open() {
     _reportedOpenFailure = false;
     // WAL with normal syncing: a crash loses at most the last batch, never the file.
     sqlite3_exec(_db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    if (_options.MaxDatabasePages > 0) {
+        const auto cap = fmt::format("PRAGMA max_page_count={};", _options.MaxDatabasePages);
+        sqlite3_exec(_db, cap.c_str(), nullptr, nullptr, nullptr);
+    }
 }
 
 void SqliteAnalyticsBackend::Close() {
@@ -188,44 +192,53 @@ bool SqliteAnalyticsBackend::Flush() {
         return true;
     if (_db == nullptr)
         Open();
-    if (_db != nullptr && WriteBatch()) {
+    std::string problem = "not open";
+    if (_db != nullptr && WriteBatch(problem)) {
         _reportedWriteFailure = false;
         _pendingSince.reset();
         return true;
     }
     if (!_reportedWriteFailure) {
         _reportedWriteFailure = true;
-        PlatformLog::Error(fmt::format(
-            "Analytics backend: cannot write {}: {}; {} records wait", DatabasePath().string(),
-            _db != nullptr ? sqlite3_errmsg(_db) : "not open", _pending.size()));
+        PlatformLog::Error(fmt::format("Analytics backend: cannot write {}: {}; {} records wait",
+                                       DatabasePath().string(), problem, _pending.size()));
     }
     return false;
 }
 
-bool SqliteAnalyticsBackend::WriteBatch() {
-    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+bool SqliteAnalyticsBackend::WriteBatch(std::string& problem) {
+    // Reports the failure's own message (taken before the rollback, which
+    // would replace it) and ends the transaction unless the failure already
+    // did, as a full disk does.
+    const auto fail = [&](std::string cause) {
+        problem = std::move(cause);
+        if (sqlite3_get_autocommit(_db) == 0)
+            sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
-    bool ok = true;
+    };
+    if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(sqlite3_errmsg(_db));
+    std::string failure;
     std::size_t events = 0;
     {
         Statement insertEvent(_db, InsertEvent);
         Statement upsertProperty(_db, UpsertProperty);
-        ok = insertEvent.Ok() && upsertProperty.Ok();
-        for (const auto& record : _pending) {
-            if (!ok)
-                break;
-            if (record.IsEvent) {
-                ok = insertEvent.Run(record.Time, record.Name, record.Text);
+        bool ok = insertEvent.Ok() && upsertProperty.Ok();
+        for (auto record = _pending.begin(); ok && record != _pending.end(); ++record) {
+            if (record->IsEvent) {
+                ok = insertEvent.Run(record->Time, record->Name, record->Text);
                 ++events;
             } else {
-                ok = upsertProperty.Run(record.Name, record.Text, record.Time);
+                ok = upsertProperty.Run(record->Name, record->Text, record->Time);
             }
         }
+        if (!ok)
+            failure = sqlite3_errmsg(_db);
     }
-    if (!ok || sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
+    if (!failure.empty())
+        return fail(std::move(failure));
+    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(sqlite3_errmsg(_db));
     _writtenEvents += events;
     _pending.clear();
     return true;

@@ -35,6 +35,9 @@ public:
         DependencyStatus Status = DependencyStatus::Available;
         double FlushIntervalSeconds = 1.0;
         std::size_t MaxPendingRecords = 10000;
+        // When set, the database may not grow past this many pages (SQLite's
+        // max_page_count): writes beyond it fail as on a full disk.
+        std::size_t MaxDatabasePages = 0;
     };
 
     static constexpr std::string_view DatabaseFileName = "analytics.db";
@@ -77,7 +80,8 @@ private:
     void Open();
     void Close();
     void Add(Pending record);
-    bool WriteBatch();
+    // Writes everything waiting in one transaction; on failure `problem` says why.
+    bool WriteBatch(std::string& problem);
 
     std::filesystem::path _dataFolder;
     Options _options;

@@ -195,6 +195,28 @@ TEST_F(SqliteAnalyticsBackendTest, AnUnusableDataFolderKeepsRecordsWaitingAndLog
     EXPECT_EQ(log.Sink->Count("dropping the oldest"), 1u);
 }
 
+TEST_F(SqliteAnalyticsBackendTest, AFullDatabaseNamesTheFailedWriteAndKeepsTheRecordsWaiting) {
+    TestSupport::CapturedLog log;
+    SqliteAnalyticsBackend::Options options;
+    options.MaxDatabasePages = 8;  // a few pages past the empty tables: a full disk
+    SqliteAnalyticsBackend backend(folder.Path(), options);
+    backend.SetAnalyticsCollectionEnabled(true);
+    ASSERT_TRUE(backend.IsOpen());
+    const std::vector<AnalyticsParameter> parameters = {{"Feedback", std::string(100, 'x')}};
+    for (int i = 0; i < 200; ++i)
+        backend.LogEvent("Filler", parameters);
+    EXPECT_FALSE(backend.Flush());
+    EXPECT_FALSE(backend.Flush());
+    EXPECT_EQ(backend.PendingCount(), 200u);
+    EXPECT_EQ(backend.WrittenEventCount(), 0u);
+    EXPECT_TRUE(Events().empty());
+    ASSERT_EQ(log.Sink->Count(Tarn::Shared::LogSeverity::Error), 1u);
+    const std::string line = log.Lines().at(0).Text;
+    EXPECT_NE(line.find("cannot write"), std::string::npos) << line;
+    EXPECT_NE(line.find("database or disk is full"), std::string::npos) << line;
+    EXPECT_NE(line.find("200 records wait"), std::string::npos) << line;
+}
+
 TEST_F(SqliteAnalyticsBackendTest, FatalCrashReportingInstallsTheCrashReporterForItsFolder) {
     {
         auto backend = Make();
