@@ -10,6 +10,7 @@
 
 #include "config/ConfigError.h"
 #include "config/GameContent.h"
+#include "engine/app/DataFolderLock.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/SdlAudioOutput.h"
 #include "engine/backend/SdlBackend.h"
@@ -124,7 +125,14 @@ int GameApp::Run() {
     // folder, so tests and benchmarks never touch the player's progress.
     options.PersistSettings = !_cl.Headless || !_cl.DataDir.empty();
     options.CreateDataFolder = options.PersistSettings;
-    Runtime runtime(std::move(backend), options);
+    std::optional<Runtime> started;
+    try {
+        started.emplace(std::move(backend), options);
+    } catch (const DataFolderInUseError& e) {
+        std::fprintf(stderr, "%s\n", e.what());  // another game uses this data folder
+        return 1;
+    }
+    Runtime& runtime = *started;
     InstallInteractionSystems(runtime);  // input, UI, tweens, audio state
     PhysicsSystem::Install(runtime);
     if (_cl.NoAds)

@@ -11,8 +11,9 @@ class GameApp {
 public:
     explicit GameApp(CommandLine commandLine) : _cl(std::move(commandLine)) {}
 
-    // The process exit code: 0 on success; 1 when the content is broken or
-    // a headless autopilot run did not complete its level in time.
+    // The process exit code: 0 on success; 1 when the content is broken,
+    // another game process uses the data folder, or a headless autopilot run
+    // did not complete its level in time.
     int Run();
 
     // Frame costs of the last headless run (wall time of each Frame()).

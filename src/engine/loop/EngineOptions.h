@@ -37,6 +37,9 @@ struct EngineOptions {
     // The settings store of the process. Empty: a SQLite store in the data
     // folder when PersistSettings (the game), else an in-memory one (tests).
     std::shared_ptr<ISettingsStore> Settings;
+    // The process keeps its settings in the data folder: it also takes the
+    // folder's lock, and the engine refuses to start (DataFolderInUseError)
+    // while another process holds it.
     bool PersistSettings = false;
     // The engine installs its platform log sink (forwarding to the previous
     // one, and to <data folder>/Player.log when WriteLogFile).

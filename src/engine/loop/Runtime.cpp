@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/app/DataFolderLock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/scene/Scene.h"
@@ -118,6 +119,25 @@ Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions option
     if (_options.ProductName.empty())
         throw ArgumentException("The product name cannot be empty.", "ProductName");
 
+    _dataPath = ResolveDataPath(_options);
+    if (_options.CreateDataFolder) {
+        std::error_code ec;
+        bool created = std::filesystem::create_directories(_dataPath, ec);
+        if (ec)
+            PlatformLog::Error("Could not create the data folder '" + _dataPath.string() +
+                               "': " + ec.message());
+        else if (created)
+            // It holds the player's progress and analytics: for this user only.
+            std::filesystem::permissions(_dataPath, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ec);
+    }
+    // A process that keeps its settings in the data folder has it to itself.
+    // This comes before anything is written there (the log file, the
+    // settings) and before the instance becomes current, so a refused start
+    // leaves nothing behind.
+    if (_options.PersistSettings)
+        _folderLock = std::make_unique<DataFolderLock>(_dataPath, _options.ProductName);
+
     _current = this;
     ObjectRegistry::_current = &_registry;
 
@@ -134,18 +154,6 @@ Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions option
     }
     _random.Seed(_randomSeed);
 
-    _dataPath = ResolveDataPath(_options);
-    if (_options.CreateDataFolder) {
-        std::error_code ec;
-        bool created = std::filesystem::create_directories(_dataPath, ec);
-        if (ec)
-            PlatformLog::Error("Could not create the data folder '" + _dataPath.string() +
-                               "': " + ec.message());
-        else if (created)
-            // It holds the player's progress and analytics: for this user only.
-            std::filesystem::permissions(_dataPath, std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::replace, ec);
-    }
     if (_options.InstallLogSink)
         InstallLogSink();
 
@@ -499,22 +507,22 @@ void Runtime::Shutdown() {
     _destroyQueue.clear();
     _startQueue.clear();
     _awakeQueue.clear();
-    FlushSettings("shutdown");
+    // The last chance to save: this one waits, briefly, for a busy database.
+    FlushSettings("shutdown", ISettingsStore::ExitWaitSeconds);
 }
 
-void Runtime::FlushSettings(const char* why) {
+void Runtime::FlushSettings(const char* why, double maxWaitSeconds) {
     if (!_settings || !_settings->HasUnsavedChanges())
         return;
-    bool ok = false;
+    // A failed flush keeps its changes pending; the store reports it (once).
     try {
-        ok = _settings->Flush();
+        if (maxWaitSeconds > 0)
+            _settings->FlushAtExit(maxWaitSeconds);
+        else
+            _settings->Flush();
     } catch (...) {
         PlatformLog::Error(std::string("Settings flush (") + why + ") failed: " + ErrorText());
-        return;
     }
-    if (!ok)
-        PlatformLog::Warning(std::string("Settings flush (") + why +
-                             ") failed; the changes stay pending");
 }
 
 void Runtime::NotifyEnabledComponents(const char* hook,

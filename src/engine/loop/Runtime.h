@@ -41,6 +41,7 @@ namespace Engine {
 class Component;
 class GameObject;
 class ISettingsStore;
+class DataFolderLock;
 class Scene;
 class Transform;
 
@@ -53,6 +54,8 @@ class Transform;
 // static facades (Time, SceneManager, Application, Random, SystemInfo).
 class Runtime {
 public:
+    // Throws DataFolderInUseError when the options persist the settings and
+    // another process holds the data folder.
     explicit Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions options = {});
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -239,7 +242,8 @@ private:
     void Activate(std::unique_ptr<Scene> scene);
     void UnloadScene(Scene& scene);
 
-    void FlushSettings(const char* why);
+    // Flushes the settings; maxWaitSeconds > 0 only for the last flush at exit.
+    void FlushSettings(const char* why, double maxWaitSeconds = 0);
     void InstallLogSink();
 
     static inline Runtime* _current = nullptr;
@@ -253,6 +257,9 @@ private:
     std::uint64_t _randomSeed = 0;
     DeviceInfo _device;
     std::filesystem::path _dataPath;
+    // Held while the settings are persisted there; declared before the store,
+    // so it is released after the store's last write.
+    std::unique_ptr<DataFolderLock> _folderLock;
     std::shared_ptr<ISettingsStore> _settings;
     std::unique_ptr<Tarn::Shared::MainLoopScheduler> _scheduler;
     Tarn::Shared::MainLoopScheduler* _previousScheduler = nullptr;

@@ -36,18 +36,32 @@ public:
     // True while some change has not been flushed.
     virtual bool HasUnsavedChanges() const = 0;
 
-    // Writes every change since the last flush to persistent storage. Returns
-    // false when the write failed; the changes then stay pending and the next
-    // flush tries again.
+    // Writes every change since the last flush to persistent storage. It never
+    // waits: when the storage is busy (another process holds it) or cannot be
+    // written it returns false at once; the changes then stay pending and a
+    // later flush tries again. The store reports its own failures.
     virtual bool Flush() = 0;
+
+    // The last flush before the process ends: like Flush, but while another
+    // process holds the storage it keeps trying for up to maxWaitSeconds.
+    // When it still fails, the store reports which changes are lost.
+    virtual bool FlushAtExit(double maxWaitSeconds) {
+        (void)maxWaitSeconds;
+        return Flush();
+    }
 
     // The engine calls this once per frame with a monotonic time in seconds.
     // It flushes once changes have been pending for FlushDelaySeconds (the
-    // pending time counts from the first call that sees them). Returns true
+    // pending time counts from the first call that sees them). After a failed
+    // flush the wait before the next try doubles, up to MaxRetryDelaySeconds,
+    // and is back to FlushDelaySeconds once a flush succeeds. Returns true
     // when it flushed.
     virtual bool FlushIfDue(double nowSeconds) = 0;
 
     static constexpr double FlushDelaySeconds = 1.0;
+    static constexpr double MaxRetryDelaySeconds = 16.0;
+    // How long the engine's last flush before exit waits for a busy storage.
+    static constexpr double ExitWaitSeconds = 1.5;
 };
 
 }  // namespace Engine

@@ -8,7 +8,7 @@ namespace Engine {
 // without a data folder). Flushes succeed and are counted.
 class InMemorySettingsStore final : public SettingsStoreBase {
 protected:
-    bool WriteChanges(const ChangeSet&) override { return true; }
+    bool WriteChanges(const ChangeSet&, double) override { return true; }
 };
 
 }  // namespace Engine

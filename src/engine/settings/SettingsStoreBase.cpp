@@ -1,5 +1,6 @@
 #include "engine/settings/SettingsStoreBase.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Engine {
@@ -90,16 +91,25 @@ void SettingsStoreBase::DeleteAll() {
 }
 
 bool SettingsStoreBase::Flush() {
+    return Write(0.0);
+}
+
+bool SettingsStoreBase::FlushAtExit(double maxWaitSeconds) {
+    return Write(maxWaitSeconds);
+}
+
+bool SettingsStoreBase::Write(double maxWaitSeconds) {
     ++_flushRequests;
     if (_changes.Empty()) {
         _pendingSince.reset();
         return true;
     }
-    if (!WriteChanges(_changes)) {
+    if (!WriteChanges(_changes, maxWaitSeconds)) {
         return false;
     }
     _changes = ChangeSet{};
     _pendingSince.reset();
+    _retryDelay = FlushDelaySeconds;
     ++_completedFlushes;
     return true;
 }
@@ -112,14 +122,16 @@ bool SettingsStoreBase::FlushIfDue(double nowSeconds) {
     if (!_pendingSince) {
         _pendingSince = nowSeconds;
     }
-    if (nowSeconds - *_pendingSince < FlushDelaySeconds) {
+    if (nowSeconds - *_pendingSince < _retryDelay) {
         return false;
     }
     if (Flush()) {
         return true;
     }
-    // A failed write waits another full delay before it is tried again.
+    // While the storage refuses writes each try waits twice as long as the
+    // one before, so a lasting fault costs little.
     _pendingSince = nowSeconds;
+    _retryDelay = std::min(_retryDelay * 2, MaxRetryDelaySeconds);
     return false;
 }
 

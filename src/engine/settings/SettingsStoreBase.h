@@ -40,6 +40,7 @@ public:
     void DeleteAll() override;
     bool HasUnsavedChanges() const override { return !_changes.Empty(); }
     bool Flush() override;
+    bool FlushAtExit(double maxWaitSeconds) override;
     bool FlushIfDue(double nowSeconds) override;
 
     // Number of Flush calls (explicit or from FlushIfDue), whatever they wrote.
@@ -49,19 +50,24 @@ public:
     const ValueMap& Values() const { return _values; }
 
 protected:
-    // Writes one batch to storage; false when it failed (nothing is lost: the
-    // batch stays pending).
-    virtual bool WriteChanges(const ChangeSet& changes) = 0;
+    // Writes one batch to storage, waiting up to maxWaitSeconds for storage
+    // that another process holds (0: not at all); false when it failed
+    // (nothing is lost: the batch stays pending).
+    virtual bool WriteChanges(const ChangeSet& changes, double maxWaitSeconds) = 0;
     // Replaces the values without marking anything as changed (loading).
     void LoadValues(ValueMap values) { _values = std::move(values); }
+    const ChangeSet& PendingChanges() const { return _changes; }
 
 private:
     void Set(std::string_view key, SettingValue value);
     const SettingValue* Find(std::string_view key) const;
+    bool Write(double maxWaitSeconds);
 
     ValueMap _values;
     ChangeSet _changes;
     std::optional<double> _pendingSince;
+    // The wait before FlushIfDue tries again; it grows while flushes fail.
+    double _retryDelay = FlushDelaySeconds;
     int _flushRequests = 0;
     int _completedFlushes = 0;
 };

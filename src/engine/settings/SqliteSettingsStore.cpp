@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "foundation/logging/PlatformLog.h"
@@ -153,51 +156,141 @@ void CreateFileUserOnly(const std::filesystem::path& path) {
     }
 }
 
+// A key as a log line shows it: control characters escaped, so a key with a
+// NUL or a line break cannot cut or split the line.
+std::string Printable(std::string_view key) {
+    std::string out;
+    for (const char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", byte);
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The changes of a batch by name, for the line that says they are lost.
+std::string DescribeChanges(const SettingsStoreBase::ChangeSet& changes) {
+    constexpr std::size_t MaxNames = 30;
+    std::string out;
+    std::size_t named = 0;
+    auto add = [&](const std::string& text) {
+        out += out.empty() ? text : ", " + text;
+        ++named;
+    };
+    if (changes.ClearAll) {
+        add("every earlier value (deleted)");
+    }
+    for (const auto& [key, value] : changes.Keys) {
+        if (named == MaxNames) {
+            out += " and " + std::to_string(changes.Keys.size() + (changes.ClearAll ? 1 : 0) - named) +
+                   " more";
+            break;
+        }
+        add(value ? Printable(key) : Printable(key) + " (deleted)");
+    }
+    return out;
+}
+
+// The path as an SQLite file URI; every byte outside the unreserved set is
+// escaped, so no character of the path can add or change a URI parameter.
+std::string FileUri(const std::filesystem::path& path) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : std::filesystem::absolute(path).string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += Hex[byte >> 4];
+            uri += Hex[byte & 0xf];
+        }
+    }
+    return uri;
+}
+
 }  // namespace
 
 SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path dataFolder)
-    : _folder(std::move(dataFolder)), _path(_folder / FileName) {
+    : SqliteSettingsStore(std::move(dataFolder), Options{}) {}
+
+SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path dataFolder, Options options)
+    : _folder(std::move(dataFolder)), _path(_folder / FileName), _options(std::move(options)) {
+    using Tarn::Shared::PlatformLog;
     CreateFolder(_folder);
+    // Reading the player's values once at start may wait a little for another
+    // process; no frame is running yet.
+    _waitBudgetMs = OpenWaitMilliseconds;
+    _waitedMs = 0;
+    struct EndWait {
+        SqliteSettingsStore& store;
+        ~EndWait() { store._waitBudgetMs = 0; }
+    } endWait{*this};
+
     std::string error;
-    if (TryOpen(error)) {
+    if (TryOpen(error, true)) {
         return;
     }
+    // Whatever happens below is said once here; failed flushes that follow
+    // add no line of their own.
+    _failureReported = true;
     const int primary = _openErrorCode & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         // Another process holds the database: it is not damaged, so it is
         // left where it is and this run keeps its settings in memory.
-        Tarn::Shared::PlatformLog::Error("Settings store: " + _path.string() +
-                                         " is in use by another process (" + error +
-                                         "); settings are kept in memory only");
+        _access = Access::LeftAlone;
+        PlatformLog::Error("Settings store: " + _path.string() + " is in use by another process (" +
+                           error + "); settings are kept in memory only");
         return;
     }
     std::error_code ec;
     if (!std::filesystem::exists(_path, ec)) {
-        // Nothing to move aside: the folder itself is unusable.
-        Tarn::Shared::PlatformLog::Error("Settings store: cannot create " + _path.string() + " (" +
-                                         error + "); settings are kept in memory only");
+        // Nothing to read or to move aside: the folder itself is unusable.
+        _access = Access::NoDatabase;
+        PlatformLog::Error("Settings store: cannot create " + _path.string() + " (" + error +
+                           "); settings are kept in memory and saving is retried");
         return;
     }
     if (primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB && primary != SQLITE_ERROR) {
-        // The file could not be read (permissions, a full disk, an I/O
-        // error), but SQLite did not find it damaged: moving it aside would
-        // lose the player's settings for good over what may pass, so it is
-        // left where it is for the next run.
-        Tarn::Shared::PlatformLog::Error("Settings store: cannot open " + _path.string() + " (" +
-                                         error +
-                                         "); the file is left as it is and settings are kept in "
-                                         "memory only");
+        // The file could not be opened for writing (a read-only folder or
+        // file, a full disk, an I/O error), but SQLite did not find it
+        // damaged: the player's values are read without writing, and moving
+        // the file aside would lose them for good over what may pass.
+        std::string readError;
+        int count = 0;
+        if (ReadOnlyLoad(readError, count)) {
+            _access = Access::ReadOnly;
+            PlatformLog::Error("Settings store: cannot write " + _path.string() + " (" + error +
+                               "); read " + std::to_string(count) +
+                               " value(s) from it, changes are kept in memory and saving is "
+                               "retried");
+            return;
+        }
+        _access = Access::LeftAlone;
+        PlatformLog::Error("Settings store: cannot open " + _path.string() + " (" + error +
+                           (readError == error ? "" : "; reading it: " + readError) +
+                           "); the file is left as it is and settings are kept in memory only");
         return;
     }
     MoveAside(error);
-    if (!TryOpen(error)) {
-        Tarn::Shared::PlatformLog::Error("Settings store: cannot create " + _path.string() + " (" +
-                                         error + "); settings are kept in memory only");
+    if (TryOpen(error, true)) {
+        _failureReported = false;  // the moved-aside line said what happened
+        return;
     }
+    _access = Access::NoDatabase;
+    PlatformLog::Error("Settings store: cannot create " + _path.string() + " (" + error +
+                       "); settings are kept in memory and saving is retried");
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
-    Flush();
+    if (HasUnsavedChanges() && !Flush()) {
+        ReportLost();
+    }
     Close();
 }
 
@@ -208,76 +301,147 @@ void SqliteSettingsStore::Close() {
     }
 }
 
-bool SqliteSettingsStore::TryOpen(std::string& error) {
+int SqliteSettingsStore::OnBusy(void* self, int) {
+    auto& store = *static_cast<SqliteSettingsStore*>(self);
+    if (store._waitedMs + BusyPauseMilliseconds > store._waitBudgetMs) {
+        return 0;  // give up: the caller gets SQLITE_BUSY
+    }
+    const std::chrono::milliseconds pause(BusyPauseMilliseconds);
+    if (store._options.Pause) {
+        store._options.Pause(pause);
+    } else {
+        std::this_thread::sleep_for(pause);
+    }
+    store._waitedMs += BusyPauseMilliseconds;
+    ++store._busyPauses;
+    return 1;
+}
+
+bool SqliteSettingsStore::TryOpen(std::string& error, bool loadValues) {
     _openErrorCode = SQLITE_OK;
-    const bool opened = Open(error);
+    const bool opened = Open(error, loadValues);
     if (!opened) {
         Close();
     }
     return opened;
 }
 
-bool SqliteSettingsStore::Open(std::string& error) {
+bool SqliteSettingsStore::Open(std::string& error, bool loadValues) {
     Close();
-    CreateFileUserOnly(_path);
-    if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    const bool refuseWrites = _options.RefuseWrites && _options.RefuseWrites();
+    if (!refuseWrites) {
+        CreateFileUserOnly(_path);
+    }
+    const int flags =
+        refuseWrites ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(_path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
         error = _db ? sqlite3_errmsg(_db) : "out of memory";
         _openErrorCode = _db ? sqlite3_errcode(_db) : SQLITE_NOMEM;
         return false;
     }
-    sqlite3_busy_timeout(_db, 2000);
+    sqlite3_busy_handler(_db, &SqliteSettingsStore::OnBusy, this);
     sqlite3_extended_result_codes(_db, 1);
-    // The whole file is checked once at start: a damaged page reported later
-    // would otherwise surface as a failed flush in the middle of play.
+    // SQLite opens a file it may not write read-only without saying so.
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        error = "the file or its folder is read-only";
+        _openErrorCode = SQLITE_READONLY;
+        return false;
+    }
     if (!Exec(_db, "PRAGMA journal_mode=WAL", error) ||
         !Exec(_db, "PRAGMA synchronous=FULL", error) || !Exec(_db, Schema, error)) {
         _openErrorCode = sqlite3_errcode(_db);
         return false;
     }
-    {
-        Statement check(_db, "PRAGMA quick_check");
-        if (!check) {
-            error = sqlite3_errmsg(_db);
-            _openErrorCode = sqlite3_errcode(_db);
+    int count = 0;
+    return !loadValues || LoadFrom(_db, false, error, count);
+}
+
+bool SqliteSettingsStore::ReadOnlyLoad(std::string& error, int& count) {
+    auto load = [&](const std::string& name, int flags) {
+        sqlite3* db = nullptr;
+        struct CloseAtEnd {
+            sqlite3*& db;
+            ~CloseAtEnd() { sqlite3_close_v2(db); }
+        } closeAtEnd{db};
+        if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+            error = db ? sqlite3_errmsg(db) : "out of memory";
+            _openErrorCode = db ? sqlite3_errcode(db) : SQLITE_NOMEM;
             return false;
         }
-        const int rc = sqlite3_step(check.Get());
-        if (rc != SQLITE_ROW) {
-            error = sqlite3_errmsg(_db);
-            _openErrorCode = sqlite3_errcode(_db);
-            return false;
+        sqlite3_busy_handler(db, &SqliteSettingsStore::OnBusy, this);
+        sqlite3_extended_result_codes(db, 1);
+        return LoadFrom(db, true, error, count);
+    };
+    if (load(_path.string(), SQLITE_OPEN_READONLY)) {
+        return true;
+    }
+    const int primary = _openErrorCode & 0xff;
+    if (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN) {
+        return false;
+    }
+    // Reading a WAL database needs its shared-memory file, which a read-only
+    // folder cannot hold. Opened as immutable, SQLite reads the database file
+    // alone, without that file and without locks: what the last complete
+    // write left there (the folder lock keeps other game processes out).
+    return load(FileUri(_path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+bool SqliteSettingsStore::LoadFrom(sqlite3* db, bool tableMayBeMissing, std::string& error,
+                                   int& count) {
+    auto fail = [&](std::string message, int code) {
+        error = std::move(message);
+        _openErrorCode = code;
+        return false;
+    };
+    // The whole file is checked once at start: a damaged page reported later
+    // would otherwise surface as a failed flush in the middle of play.
+    {
+        Statement check(db, "PRAGMA quick_check");
+        if (!check || sqlite3_step(check.Get()) != SQLITE_ROW) {
+            return fail(sqlite3_errmsg(db), sqlite3_errcode(db));
         }
         const std::string result = ColumnText(check.Get(), 0);
         if (result != "ok") {
-            error = "integrity check failed: " + result;
-            _openErrorCode = SQLITE_CORRUPT;
-            return false;
+            return fail("integrity check failed: " + result, SQLITE_CORRUPT);
+        }
+    }
+    if (tableMayBeMissing) {
+        // A database that cannot be written cannot be given the table either:
+        // without one it simply holds no values.
+        Statement table(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'");
+        if (!table) {
+            return fail(sqlite3_errmsg(db), sqlite3_errcode(db));
+        }
+        const int rc = sqlite3_step(table.Get());
+        if (rc == SQLITE_DONE) {
+            count = 0;
+            LoadValues({});
+            return true;
+        }
+        if (rc != SQLITE_ROW) {
+            return fail(sqlite3_errmsg(db), sqlite3_errcode(db));
         }
     }
     ValueMap values;
     int skipped = 0;
     {
-        Statement select(_db, "SELECT key, kind, value FROM settings");
+        Statement select(db, "SELECT key, kind, value FROM settings");
         if (!select) {
-            error = sqlite3_errmsg(_db);
-            _openErrorCode = sqlite3_errcode(_db);
-            return false;
+            return fail(sqlite3_errmsg(db), sqlite3_errcode(db));
         }
         int rc;
         while ((rc = sqlite3_step(select.Get())) == SQLITE_ROW) {
             skipped += ReadRow(select.Get(), values) ? 0 : 1;
         }
         if (rc != SQLITE_DONE) {
-            error = sqlite3_errmsg(_db);
-            _openErrorCode = sqlite3_errcode(_db);
-            return false;
+            return fail(sqlite3_errmsg(db), sqlite3_errcode(db));
         }
     }
     if (skipped > 0) {
         Tarn::Shared::PlatformLog::Warning("Settings store: ignored " + std::to_string(skipped) +
                                            " unreadable value(s) in " + _path.string());
     }
+    count = static_cast<int>(values.size());
     LoadValues(std::move(values));
     return true;
 }
@@ -312,16 +476,58 @@ void SqliteSettingsStore::MoveAside(const std::string& reason) {
                                      reason + "); " + outcome + " and started a fresh store");
 }
 
-bool SqliteSettingsStore::WriteChanges(const ChangeSet& changes) {
-    if (!_db) {
-        Tarn::Shared::PlatformLog::Error("Settings store: " + _path.string() +
-                                         " is not open; changes are kept in memory only");
-        return false;
-    }
+bool SqliteSettingsStore::WriteChanges(const ChangeSet& changes, double maxWaitSeconds) {
+    using Tarn::Shared::PlatformLog;
+    _waitBudgetMs = maxWaitSeconds > 0 ? static_cast<int>(maxWaitSeconds * 1000.0) : 0;
+    _waitedMs = 0;
+    struct EndWait {
+        SqliteSettingsStore& store;
+        ~EndWait() { store._waitBudgetMs = 0; }
+    } endWait{*this};
+
     std::string error;
+    bool ok = false;
+    if (_access == Access::LeftAlone) {
+        error = "the file could not be read at start and is left as it is";
+    } else {
+        if (!_db) {
+            // Try the writable open again. A database read without writing
+            // stays as it was read: the values in memory are that plus the
+            // pending changes, so writing the changes brings it up to date.
+            CreateFolder(_folder);
+            if (TryOpen(error, false)) {
+                _access = Access::Writable;
+            }
+        }
+        ok = _db && WriteBatch(changes, error);
+    }
+    if (ok) {
+        if (_failureReported) {
+            PlatformLog::Info("Settings store: saved " + _path.string() + " after " +
+                              std::to_string(_failedFlushes) +
+                              " failed attempt(s); no change was lost");
+        }
+        _failedFlushes = 0;
+        _failureReported = false;
+        _lossReported = false;
+        _lastError.clear();
+        return true;
+    }
+    ++_failedFlushes;
+    _lastError = error;
+    if (!_failureReported) {
+        PlatformLog::Error("Settings store: cannot write " + _path.string() + " (" + error +
+                           "); changes are kept in memory and saving is retried");
+        _failureReported = true;
+    }
+    return false;
+}
+
+bool SqliteSettingsStore::WriteBatch(const ChangeSet& changes, std::string& error) {
     if (!Exec(_db, "BEGIN IMMEDIATE", error)) {
-        Tarn::Shared::PlatformLog::Error("Settings store: cannot write " + _path.string() + " (" +
-                                         error + ")");
+        if ((sqlite3_errcode(_db) & 0xff) == SQLITE_BUSY) {
+            error = "another process is writing to it";
+        }
         return false;
     }
     bool ok = true;
@@ -346,10 +552,27 @@ bool SqliteSettingsStore::WriteChanges(const ChangeSet& changes) {
     if (!ok) {
         std::string ignored;
         Exec(_db, "ROLLBACK", ignored);
-        Tarn::Shared::PlatformLog::Error("Settings store: cannot write " + _path.string() + " (" +
-                                         error + ")");
     }
     return ok;
+}
+
+bool SqliteSettingsStore::FlushAtExit(double maxWaitSeconds) {
+    const bool ok = SettingsStoreBase::FlushAtExit(maxWaitSeconds);
+    if (!ok) {
+        ReportLost();
+    }
+    return ok;
+}
+
+void SqliteSettingsStore::ReportLost() {
+    if (_lossReported) {
+        return;
+    }
+    _lossReported = true;
+    Tarn::Shared::PlatformLog::Error(
+        "Settings store: could not save " + _path.string() + " before exit (" + _lastError + "; " +
+        std::to_string(_failedFlushes) +
+        " failed attempt(s)); these changes are lost: " + DescribeChanges(PendingChanges()));
 }
 
 }  // namespace Engine

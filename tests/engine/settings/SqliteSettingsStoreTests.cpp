@@ -9,6 +9,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -287,7 +288,9 @@ TEST_F(SqliteSettingsStoreTest, RowsThatDoNotHoldTheirKindAreSkippedWithAWarning
     EXPECT_TRUE(MovedAside().empty());
 }
 
-TEST_F(SqliteSettingsStoreTest, AnUnusableFolderKeepsValuesInMemoryAndReportsFlushes) {
+// A folder where no database can be made: the store works in memory, says so
+// once, and saves as soon as the folder can be used.
+TEST_F(SqliteSettingsStoreTest, AnUnusableFolderKeepsValuesInMemoryUntilItCanBeUsed) {
     const fs::path blocker = _folder.Path() / "file";
     std::ofstream(blocker) << "not a folder";
     TestSupport::CapturedLog log;
@@ -297,9 +300,133 @@ TEST_F(SqliteSettingsStoreTest, AnUnusableFolderKeepsValuesInMemoryAndReportsFlu
     EXPECT_EQ(store.GetInt("A", 0), 5);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].Text.find((blocker / "settings.db").string()), std::string::npos);
-    EXPECT_FALSE(store.Flush());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(store.Flush());
+    }
     EXPECT_TRUE(store.HasUnsavedChanges());  // nothing is thrown away
-    EXPECT_EQ(log.Sink->Count(Tarn::Shared::LogSeverity::Error), 2u);
+    EXPECT_EQ(log.Lines().size(), 1u) << "failed flushes add no line";
+
+    fs::remove(blocker);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(store.IsPersistent());
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_NE(log.Lines()[1].Text.find("after 3 failed attempt(s)"), std::string::npos);
+    EXPECT_EQ(SqliteSettingsStore(_folder.Path() / "file").GetInt("A", 0), 5);
+}
+
+// A database that can be read but not written (a read-only folder or file, a
+// full disk): the store is made to open it read-only, as root cannot make a
+// folder refuse its writes.
+class SqliteSettingsStoreReadOnly : public SqliteSettingsStoreTest {
+protected:
+    std::unique_ptr<SqliteSettingsStore> OpenRefusingWrites() {
+        SqliteSettingsStore::Options options;
+        options.RefuseWrites = [this] { return _refuseWrites; };
+        return std::make_unique<SqliteSettingsStore>(_folder.Path(), options);
+    }
+    // The value as the file holds it, read without the store.
+    std::optional<int> StoredInt(const std::string& key) const {
+        sqlite3* db = nullptr;
+        std::optional<int> result;
+        if (sqlite3_open_v2(DbPath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &stmt, nullptr);
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW) {
+                result = sqlite3_column_int(stmt, 0);
+            }
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+        return result;
+    }
+
+    bool _refuseWrites = true;
+};
+
+TEST_F(SqliteSettingsStoreReadOnly, ValuesAreReadAndChangesKeptUntilItCanBeWritten) {
+    {
+        auto store = Open();
+        store->SetInt("Level", 5);
+        store->SetString("Name", "Driver");
+        ASSERT_TRUE(store->Flush());
+    }
+    TestSupport::CapturedLog log;
+    auto store = OpenRefusingWrites();
+    EXPECT_TRUE(store->IsReadOnly());
+    EXPECT_EQ(store->GetInt("Level", 0), 5) << "the player's progress is read";
+    EXPECT_EQ(store->GetString("Name", ""), "Driver");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].Severity, Tarn::Shared::LogSeverity::Error);
+    EXPECT_NE(log.Lines()[0].Text.find(DbPath().string()), std::string::npos);
+    EXPECT_NE(log.Lines()[0].Text.find("read 2 value(s)"), std::string::npos)
+        << log.Lines()[0].Text;
+
+    store->SetInt("Level", 6);
+    EXPECT_EQ(store->GetInt("Level", 0), 6);
+    EXPECT_FALSE(store->Flush());
+    EXPECT_FALSE(store->FlushIfDue(10.0));
+    EXPECT_FALSE(store->FlushIfDue(11.0));
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    EXPECT_EQ(StoredInt("Level"), 5);
+    EXPECT_EQ(log.Lines().size(), 1u) << "said once";
+
+    _refuseWrites = false;  // the folder is writable again
+    EXPECT_TRUE(store->FlushIfDue(13.0));
+    EXPECT_FALSE(store->IsReadOnly());
+    EXPECT_EQ(StoredInt("Level"), 6);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[1].Severity, Tarn::Shared::LogSeverity::Information);
+    store.reset();
+    auto reread = Open();
+    EXPECT_EQ(reread->GetInt("Level", 0), 6);
+    EXPECT_EQ(reread->GetString("Name", ""), "Driver");
+}
+
+TEST_F(SqliteSettingsStoreReadOnly, AtExitTheUnsavedChangesAreNamed) {
+    { ASSERT_TRUE(Open()->Flush()); }
+    TestSupport::CapturedLog log;
+    auto store = OpenRefusingWrites();
+    store->SetInt("DesireLevel", 3);
+    EXPECT_FALSE(store->FlushAtExit(1.5));
+    EXPECT_EQ(store->BusyPauses(), 0) << "a read-only file is not waited for";
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_NE(log.Lines()[1].Text.find("these changes are lost: DesireLevel"), std::string::npos)
+        << log.Lines()[1].Text;
+}
+
+// No database yet and none can be made: the store starts empty and creates
+// the database once it can.
+TEST_F(SqliteSettingsStoreReadOnly, AMissingDatabaseIsCreatedOnceWritesAreAllowed) {
+    TestSupport::CapturedLog log;
+    auto store = OpenRefusingWrites();
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_FALSE(fs::exists(DbPath()));
+    store->SetInt("Level", 1);
+    EXPECT_FALSE(store->Flush());
+    _refuseWrites = false;
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(StoredInt("Level"), 1);
+    EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+// A damaged file that cannot be written either is neither moved aside nor
+// written over, whatever comes later: it may be repaired by hand.
+TEST_F(SqliteSettingsStoreReadOnly, ADamagedFileIsLeftAlone) {
+    WriteGarbage(DbPath());
+    const auto size = fs::file_size(DbPath());
+    TestSupport::CapturedLog log;
+    auto store = OpenRefusingWrites();
+    EXPECT_FALSE(store->IsReadOnly());
+    EXPECT_FALSE(store->IsPersistent());
+    EXPECT_TRUE(MovedAside().empty());
+    store->SetInt("Level", 1);
+    _refuseWrites = false;
+    EXPECT_FALSE(store->Flush());
+    store.reset();
+    EXPECT_EQ(fs::file_size(DbPath()), size);
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_EQ(log.Lines().size(), 2u) << "the open and the loss at exit";
 }
 
 }  // namespace
