@@ -2,95 +2,96 @@
 
 #include <string>
 
-#include "engine/ui/Button.h"
 #include "engine/ui/CanvasComponent.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/ScreenKit.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTheme.h"
 
 namespace Tarn::Services {
 namespace {
 
-using Engine::Color;
 using Engine::Vector2;
 using Engine::UI::Button;
-using Engine::UI::Image;
-using Engine::UI::RectTransform;
-using Engine::UI::Text;
+using Engine::UI::ButtonRole;
+using Engine::UI::ScreenKit;
+using Engine::UI::TextRole;
 using Engine::UI::Widget;
 
 // Above the game's screens and the test ads' cards.
 constexpr int PopupSortOrder = 900;
-constexpr Vector2 CardSize{1000, 620};
+constexpr Vector2 CardSize{1100, 660};
+constexpr float ContentWidth = 980;
 
-Text& AddText(Widget& parent, std::string name, std::string text, float size, float y,
-              float height) {
-    Text& label = parent.AddChild<Text>(std::move(name), std::move(text));
-    label.SetLayout(RectTransform::At({0.5f, 0}, {0, y}, {CardSize.x - 120, height}, {0.5f, 0}));
-    label.SetFontSize(size);
-    label.SetColor(Color::Hex(0x1f2430));
-    return label;
-}
-
-Button& AddButton(Widget& parent, std::string_view name, std::string label, bool primary, float x) {
-    Button& button = parent.AddChild<Button>(std::string(name),
-                                             primary ? Color::Hex(0x2e9e5b) : Color::Hex(0x8a93a3));
-    button.SetLayout(RectTransform::At({0.5f, 1}, {x, -60}, {360, 110}, {0.5f, 1}));
-    Text& text = button.AddChild<Text>("Label", std::move(label));
-    text.SetLayout(RectTransform::Stretch());
-    text.SetFontSize(44);
-    text.SetColor(Color::White());
-    return button;
-}
-
-// One frame: a title, a line of explanation and the two answers.
+// One frame: a heading, a line of explanation and the two answers (no on
+// the left, yes on the right).
 void BuildFrame(Widget& card, ReviewContentFrame& frame, std::string_view name, std::string title,
                 std::string body, std::string_view yesName, std::string yes,
                 std::string_view noName, std::string no) {
+    const auto& theme = Engine::UI::UiTheme::Current();
     Widget& root = card.AddChild<Widget>(std::string(name));
-    root.SetLayout(RectTransform::Stretch());
-    AddText(root, "Title", std::move(title), 64, 60, 90);
-    AddText(root, "Body", std::move(body), 38, 170, 110);
+    root.SetLayout(Engine::UI::RectTransform::Stretch());
+    ScreenKit::AddLabel(root, "Title", std::move(title), TextRole::Heading,
+                        ScreenKit::Place({0, -225}, {ContentWidth, theme.HeadingSize * 1.4f}));
+    ScreenKit::AddLabel(root, "Body", std::move(body), TextRole::Body,
+                        ScreenKit::Place({0, -130}, {ContentWidth, theme.BodySize * 2.4f}));
     frame.Frame = root;
-    frame.YesButton = AddButton(root, yesName, std::move(yes), true, 200);
-    frame.NoButton = AddButton(root, noName, std::move(no), false, -200);
+    frame.NoButton =
+        ScreenKit::AddButton(root, std::string(noName), std::move(no), ButtonRole::Secondary,
+                             ScreenKit::Row(0, 2, 200, theme.ButtonSize));
+    frame.YesButton =
+        ScreenKit::AddButton(root, std::string(yesName), std::move(yes), ButtonRole::Primary,
+                             ScreenKit::Row(1, 2, 200, theme.ButtonSize));
     root.SetActive(false);
 }
 
 }  // namespace
 
 ReviewPopup& BuildReviewPopup(Engine::GameObject& object) {
+    using Names = ReviewPopupNames;
     auto& canvasComponent = object.AddComponent<Engine::UI::CanvasComponent>();
     Engine::UI::Canvas& canvas = canvasComponent.Root();
     canvas.SetSortOrder(PopupSortOrder);
     auto& popup = object.AddComponent<ReviewPopup>();
 
-    // A dimmed, full-screen raycast target: presses on it go nowhere.
-    Image& panel =
-        canvas.AddChild<Image>(std::string(ReviewPopupNames::Panel), Color::Hex(0x000000, 0.6f));
-    panel.SetLayout(RectTransform::Stretch());
-    Image& card = panel.AddChild<Image>("Card", Color::Hex(0xf4f1ea));
-    card.SetLayout(RectTransform::At({0.5f, 0.5f}, {0, 0}, CardSize));
+    // The backdrop takes every press and the keyboard and gamepad focus.
+    Engine::UI::Panel& panel = ScreenKit::AddBlockingPanel(canvas, std::string(Names::Panel));
+    panel.DefaultFocus = std::string(Names::LikeYes);
     popup.Panel = panel;
+    Widget& card = ScreenKit::AddCard(panel, "Card", CardSize);
 
-    using Names = ReviewPopupNames;
     BuildFrame(card, popup.InitialContentFrame, Names::InitialFrame, "Enjoying Curbside?",
                "Tell us how the parking is going.", Names::LikeYes, "Yes!", Names::LikeNo,
                "Not really");
     BuildFrame(card, popup.LeaveReviewContentFrame, Names::LeaveReviewFrame, "Glad you like it!",
-               "Would you rate Curbside on its store page?", Names::RateYes,
-               "Rate it", Names::RateNo, "No thanks");
+               "Would you rate Curbside on its store page?", Names::RateYes, "Rate it",
+               Names::RateNo, "No thanks");
     BuildFrame(card, popup.LeaveFeedbackContentFrame, Names::LeaveFeedbackFrame,
                "What should we fix?", "A few words help us make Curbside better.",
                Names::FeedbackSend, "Send", Names::FeedbackNo, "No thanks");
+    popup.LeaveFeedbackContentFrame.FeedbackTextInputElement = ScreenKit::AddTextInput(
+        *popup.LeaveFeedbackContentFrame.Frame, std::string(Names::FeedbackInput),
+        "Type your feedback here",
+        ScreenKit::Place({0, 10}, {ContentWidth, Engine::UI::UiTheme::Current().FieldHeight}));
 
-    Widget& feedbackFrame = *popup.LeaveFeedbackContentFrame.Frame;
-    auto& input = feedbackFrame.AddChild<Engine::UI::InputField>(std::string(Names::FeedbackInput));
-    input.SetLayout(RectTransform::At({0.5f, 0}, {0, 290}, {CardSize.x - 120, 110}, {0.5f, 0}));
-    input.SetPlaceholder("Type your feedback here");
-    input.BackgroundColor = Color::White();
-    input.FontSize = 36;
-    popup.LeaveFeedbackContentFrame.FeedbackTextInputElement = input;
+    // Back (Escape, the east button) declines on the rating and feedback
+    // frames, through the same hit-tested press as a click. The question has
+    // no back: either answer is a report, so the player picks one.
+    Engine::Ref<ReviewPopup> view = popup;
+    panel.BackAction = [view] {
+        const ReviewPopup* shown = view.Get();
+        auto* ui = Engine::UI::UiSystem::TryCurrent();
+        if (shown == nullptr || ui == nullptr) {
+            return;
+        }
+        for (const ReviewContentFrame* frame :
+             {&shown->LeaveReviewContentFrame,
+              static_cast<const ReviewContentFrame*>(&shown->LeaveFeedbackContentFrame)}) {
+            if (frame->IsShown() && frame->NoButton) {
+                ui->Click(*frame->NoButton);
+                return;
+            }
+        }
+    };
 
     panel.SetActive(false);
     return popup;

@@ -8,6 +8,7 @@
 #include "analytics/support/RecordingAggregationService.h"
 #include "engine/core/Lifetime.h"
 #include "engine/input/InputEvent.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "meta/review/ReviewPopupController.h"
 #include "meta/review/ReviewPopupScreen.h"
@@ -260,6 +261,39 @@ TEST_F(ReviewPopupTest, ThePanelTakesEveryPressWhileShown) {
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->Name(), Names::Panel);
     EXPECT_EQ(world.Ui().Ui().PressTarget({20, 20}), nullptr) << "swallowed, not passed on";
+}
+
+// Back (Escape, the east button) declines the rating and the feedback; the
+// question itself has no back.
+TEST_F(ReviewPopupTest, BackDeclinesTheRatingAndTheFeedbackButNotTheQuestion) {
+    auto* panel = dynamic_cast<Engine::UI::Panel*>(popup->Panel.Get());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->HasBackAction());
+    EXPECT_TRUE(panel->Navigable());
+    EXPECT_EQ(panel->DefaultFocus, Names::LikeYes);
+
+    controller->Show("MainMenu");
+    world.Frame();
+    panel->BackAction();
+    world.Frame();
+    EXPECT_EQ(Shown(), Names::InitialFrame);
+    EXPECT_EQ(analytics->Events.size(), 1u);
+
+    Press(Names::LikeYes);
+    panel->BackAction();
+    world.Frame();
+    EXPECT_EQ(Shown(), "closed");
+    EXPECT_EQ(analytics->Events.back(),
+              R"(ReviewLinkPressed {"PressedLink":false,"PopupSource":"MainMenu"})");
+
+    controller->Show("MainMenu");
+    Press(Names::LikeNo);
+    Type("never mind");
+    panel->BackAction();
+    world.Frame();
+    EXPECT_EQ(Shown(), "closed");
+    EXPECT_EQ(analytics->Events.back(), R"(ReviewFeedbackNotSubmitted {"PopupSource":"MainMenu"})");
+    EXPECT_TRUE(world.OpenedUrls.empty());
 }
 
 TEST_F(ReviewPopupTest, AnUnopenableStoreLinkIsReportedAndThePromptStillCloses) {
