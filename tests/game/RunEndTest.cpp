@@ -56,7 +56,9 @@ TEST(GameProgramRunEnd, LimitsWinAndMissingPicturesFailTheRun) {
         {{"--offscreen", "--screenshot", "FOLDER/i.png@end", "--screenshot", "10:FOLDER/j.png",
           "--frames", "30"},
          1,
-         {"--screenshot FOLDER/i.png@end: not taken: the level was not completed"},
+         // A window runs on the real clock: how far 30 frames get (the boot, or
+         // the level's first seconds) depends on the machine's speed.
+         {"--screenshot FOLDER/i.png@end: not taken: *"},
          {"j.png"}},
     };
     for (const auto& c : cases) {
@@ -79,7 +81,17 @@ TEST(GameProgramRunEnd, LimitsWinAndMissingPicturesFailTheRun) {
         std::vector<std::string> expected;
         for (const auto& line : c.lines)
             expected.push_back("curbside: " + expand(line));
-        EXPECT_EQ(run.GameErrors(), expected) << shown;
+        // A line ending in '*' matches any line that starts with the rest.
+        const auto errors = run.GameErrors();
+        ASSERT_EQ(errors.size(), expected.size()) << shown << "\n" << run.Errors;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::string& want = expected[i];
+            if (!want.empty() && want.back() == '*')
+                EXPECT_EQ(errors[i].substr(0, want.size() - 1), want.substr(0, want.size() - 1))
+                    << shown;
+            else
+                EXPECT_EQ(errors[i], want) << shown;
+        }
         for (const auto& file : c.written)
             EXPECT_TRUE(fs::exists(folder / file)) << shown << ": " << file;
         if (c.args[0] == "--headless") {
