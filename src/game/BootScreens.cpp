@@ -4,6 +4,7 @@
 
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScreenKit.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ Text& AddText(Widget& parent, std::string name, std::string text, float size, Co
     label.SetFontSize(size);
     label.SetColor(color);
     return label;
-}
-
-Button& AddButton(Widget& parent, std::string_view name, std::string label, Color color, float x,
-                  float width) {
-    Button& button = parent.AddChild<Button>(std::string(name), color);
-    button.SetLayout(RectTransform::At({0.5f, 1}, {x, -60}, {width, 110}, {0.5f, 1}));
-    AddText(button, "Label", std::move(label), 42, Color::White(), RectTransform::Stretch());
-    return button;
 }
 
 }  // namespace
@@ -63,26 +56,30 @@ BootScreens BootScreens::Build(Engine::GameObject& object) {
     status.SetActive(false);
     loading.SetActive(false);
 
-    // The privacy panel dims the loading screen and takes every press.
-    Image& privacy = canvas.AddChild<Image>(std::string(BootScreenNames::PrivacyPolicy),
-                                            Color::Hex(0x000000, 0.55f));
-    privacy.SetLayout(RectTransform::Stretch());
-    privacy.SetRaycastTarget(true);
-    Image& card = privacy.AddChild<Image>("Card", Color::Hex(0xf4f1ea));
-    card.SetLayout(RectTransform::At({0.5f, 0.5f}, {0, 0}, CardSize));
-    AddText(card, "Title", "Before you drive", 64, Color::Hex(0x1f2430),
-            RectTransform::At({0.5f, 0}, {0, 60}, {CardSize.x - 120, 90}, {0.5f, 0}));
-    Text& body = AddText(
+    // The privacy panel dims the loading screen and takes every press; the
+    // keyboard and gamepad move between its two buttons (Enter accepts).
+    Engine::UI::Panel& privacy =
+        Engine::UI::ScreenKit::AddBlockingPanel(canvas, std::string(BootScreenNames::PrivacyPolicy));
+    Widget& card =
+        Engine::UI::ScreenKit::AddTitledCard(privacy, "Card", "Before you drive", CardSize);
+    Text& body = Engine::UI::ScreenKit::AddLabel(
         card, "Body",
         "Curbside keeps anonymous play statistics (levels, times, crashes) to make the game "
         "better. Please read and accept the privacy policy to play.",
-        36, Color::Hex(0x3a4150),
+        Engine::UI::TextRole::Body,
         RectTransform::At({0.5f, 0}, {0, 170}, {CardSize.x - 140, 200}, {0.5f, 0}));
     body.SetAlignment(TextAlignment::TopCenter);
-    screens.PolicyLink = &AddButton(card, BootScreenNames::PolicyLink, "Privacy policy",
-                                    Color::Hex(0x5b6b82), -260, 420);
-    screens.Accept = &AddButton(card, BootScreenNames::Accept, "Accept and play",
-                                Color::Hex(0x2e9e5b), 260, 420);
+    body.SetWrap(true);
+    const Vector2 buttonSize{420, 110};
+    screens.PolicyLink = &Engine::UI::ScreenKit::AddButton(
+        card, std::string(BootScreenNames::PolicyLink), "Privacy policy",
+        Engine::UI::ButtonRole::Secondary,
+        RectTransform::At({0.5f, 1}, {-260, -60}, buttonSize, {0.5f, 1}));
+    screens.Accept = &Engine::UI::ScreenKit::AddButton(
+        card, std::string(BootScreenNames::Accept), "Accept and play",
+        Engine::UI::ButtonRole::Primary,
+        RectTransform::At({0.5f, 1}, {260, -60}, buttonSize, {0.5f, 1}));
+    privacy.DefaultFocus = std::string(BootScreenNames::Accept);
     privacy.SetActive(false);
 
     screens.LoadingScreen = &loading;
