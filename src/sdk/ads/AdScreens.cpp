@@ -31,16 +31,21 @@ void Badge(Widget& parent, Vector2 at) {
     label.SetColor(t.Background);
 }
 
-// The picture block with the headline.
-void Art(Widget& card, Color color, std::string headline, float top, float height) {
-    const UiTheme& t = UiTheme::Current();
+// A row across the card, inside its padding, `top` units from its top.
+RectTransform CardRow(float top, float height) {
     RectTransform layout;
     layout.AnchorMin = {0, 0};
     layout.AnchorMax = {1, 0};
     layout.Pivot = {0.5f, 0};
     layout.AnchoredPosition = {0, top};
-    layout.SizeDelta = {-2 * t.CardPadding, height};
-    Image& art = ScreenKit::AddImage(card, "Art", "", color, layout);
+    layout.SizeDelta = {-2 * UiTheme::Current().CardPadding, height};
+    return layout;
+}
+
+// The picture block with the headline.
+void Art(Widget& card, Color color, std::string headline, float top, float height) {
+    const UiTheme& t = UiTheme::Current();
+    Image& art = ScreenKit::AddImage(card, "Art", "", color, CardRow(top, height));
     Text& text = ScreenKit::AddLabel(art, "Headline", std::move(headline), TextRole::Title,
                                      RectTransform::Stretch(t.Spacing));
     text.SetColor(Color::White());
@@ -49,14 +54,7 @@ void Art(Widget& card, Color color, std::string headline, float top, float heigh
 // A line of text across the card at `top`.
 Text& Line(Widget& card, const char* name, std::string text, TextRole role, float top,
            float height) {
-    const UiTheme& t = UiTheme::Current();
-    RectTransform layout;
-    layout.AnchorMin = {0, 0};
-    layout.AnchorMax = {1, 0};
-    layout.Pivot = {0.5f, 0};
-    layout.AnchoredPosition = {0, top};
-    layout.SizeDelta = {-2 * t.CardPadding, height};
-    return ScreenKit::AddLabel(card, name, std::move(text), role, layout);
+    return ScreenKit::AddLabel(card, name, std::move(text), role, CardRow(top, height));
 }
 
 Button& CloseButton(Widget& card, std::string label, float width) {
