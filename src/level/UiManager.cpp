@@ -82,3 +82,7 @@ void UiManager::AutoParkingAnimation() {
         body->SetDrag(StoppingDrag);
     controller->SetDirection(1);
 }
+
+// Driving-time hooks; filled in with the in-level screen.
+void UiManager::Start() {}
+void UiManager::Update() {}
