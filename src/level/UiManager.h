@@ -212,4 +212,9 @@ private:
     void UpdateTutorial();
     void UpdateLevelTimer();
     void UpdateScoreToast();
+    void UpdateKeys();
+
+    // The player was driving at the end of the last frame (see UpdateKeys).
+    bool _wasDriving = false;
+    Engine::RoutineHandle _paidNextLevel;
 };

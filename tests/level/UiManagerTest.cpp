@@ -72,7 +72,9 @@ TEST_F(UiManagerTest, TheNextSetUpAllowsAnotherCompletion) {
     EXPECT_FALSE(GameManager::IsLevelComplete);
     w.World.Pump(2);
     Screen().LevelComplete();
-    EXPECT_EQ(w.Log.Sink->Count("Ended level 4: Success"), 2u);
+    // The first completion moved the wanted level on, so the set-up played level 5.
+    EXPECT_EQ(w.Log.Sink->Count("Ended level 4: Success"), 1u);
+    EXPECT_EQ(w.Log.Sink->Count("Ended level 5: Success"), 1u);
     EXPECT_EQ(w.Events("LevelTracking").size(), 2u);
 }
 

@@ -37,3 +37,8 @@ const std::shared_ptr<Engine::AudioMixer>& AudioManager::MusicMixer() {
     static const std::shared_ptr<Engine::AudioMixer> mixer = Engine::AudioMixer::Create("Music");
     return mixer;
 }
+
+const std::shared_ptr<Engine::AudioMixer>& AudioManager::CarMixer() {
+    static const std::shared_ptr<Engine::AudioMixer> mixer = Engine::AudioMixer::Create("Car");
+    return mixer;
+}

@@ -23,10 +23,14 @@ public:
     // Plays the click of the manager in use (nothing without one).
     static void PlayButtonSound();
 
-    // The game's two mixers, made on first use and kept for the process:
+    // The game's mixers, made on first use and kept for the process:
     // sound effects (the click among them) play through the Master group of
     // SfxMixer, music through MusicMixer's; each exposes "Volume" (dB),
     // which the sound and music settings set.
     static const std::shared_ptr<Engine::AudioMixer>& SfxMixer();
     static const std::shared_ptr<Engine::AudioMixer>& MusicMixer();
+    // The player car's engine sounds: their own mixer, so that the in-level
+    // screen can silence the car while the story, the pause menu or the
+    // brake tutorial is up without touching the other effects.
+    static const std::shared_ptr<Engine::AudioMixer>& CarMixer();
 };

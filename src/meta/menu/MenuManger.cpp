@@ -3,18 +3,15 @@
 #include <cmath>
 
 #include "ads/GoogleBannerAdsManager.h"
-#include "analytics/events/AnalyticsPlayerProperties.h"
 #include "engine/app/Application.h"
-#include "engine/app/QualitySettings.h"
 #include "engine/app/Random.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/loop/Runtime.h"
 #include "engine/settings/ISettingsStore.h"
-#include "engine/vehicle/VehicleControls.h"
 #include "foundation/logging/PlatformLog.h"
 #include "host/KorinManager.h"
 #include "meta/audio/AudioManager.h"
 #include "meta/energy/EnergyManager.h"
+#include "meta/menu/SettingsControls.h"
 #include "meta/shop/ShopManager.h"
 
 namespace {
@@ -29,21 +26,6 @@ Engine::ISettingsStore& Settings() {
 void SetShown(const UiRef<Widget>& panel, bool shown) {
     if (Widget* w = panel.Get())
         w->SetActive(shown);
-}
-
-// Marks button `index` of `buttons` selected and the others not. True when
-// some button had that index.
-bool SelectOne(const std::vector<UiRef<Engine::UI::Button>>& buttons, int index,
-               const ButtonLook& selected, const ButtonLook& other) {
-    bool found = false;
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        Engine::UI::Button* button = buttons[i].Get();
-        const bool match = index >= 0 && static_cast<std::size_t>(index) == i;
-        found = found || match;
-        if (button)
-            (match ? selected : other).ApplyTo(*button);
-    }
-    return found;
 }
 
 }  // namespace
@@ -113,47 +95,32 @@ void MenuManger::EnableInputBlocker(bool enable) {
 }
 
 void MenuManger::SetController(int Index) {
-    if (!SelectOne(ControllerButtons, Index, ControllerButtonSelected,
-                   ControllerNonButtonSelected))
-        return;
-    Settings().SetInt("MobileController", Index);
-    Engine::VehicleControls::Instance().SetMode(Index);
-    if (auto* analytics = KorinManager::Analytics())
-        Tarn::Services::AnalyticsPlayerProperties::SetControllerSettings(
-            *analytics, GetControllerName(Index));
+    if (SettingsControls::SelectOne(ControllerButtons, Index, ControllerButtonSelected,
+                                    ControllerNonButtonSelected))
+        SettingsControls::ApplyController(Index);
 }
 
 void MenuManger::SetQuality(int Index) {
-    if (!SelectOne(GraphcisButtons, Index, GraphicsButtonSelectedSprite,
-                   GraphicsButtonNonSelectedSprite))
-        return;
-    Settings().SetInt("Quality", Index);
-    Engine::QualitySettings::SetQualityLevel(Index);
-    if (auto* analytics = KorinManager::Analytics())
-        Tarn::Services::AnalyticsPlayerProperties::SetGraphicsSettings(
-            *analytics, GetGraphicsSettingName(Index));
+    if (SettingsControls::SelectOne(GraphcisButtons, Index, GraphicsButtonSelectedSprite,
+                                    GraphicsButtonNonSelectedSprite))
+        SettingsControls::ApplyQuality(Index);
 }
 
 void MenuManger::ToggleSounds() {
-    auto& settings = Settings();
-    settings.SetInt(SoundTogglePrefKey, settings.GetInt(SoundTogglePrefKey, 1) == 1 ? 0 : 1);
+    SettingsControls::Toggle(SoundTogglePrefKey);
     UpdateSounds();
 }
 
 void MenuManger::ToggleMusic() {
-    auto& settings = Settings();
-    settings.SetInt(MusicTogglePrefKey, settings.GetInt(MusicTogglePrefKey, 1) == 1 ? 0 : 1);
+    SettingsControls::Toggle(MusicTogglePrefKey);
     UpdateMusic();
 }
 
 void MenuManger::ApplyToggle(const char* key, const std::shared_ptr<Engine::AudioMixerGroup>& group,
                              const UiRef<Engine::UI::Text>& caption, const char* name) {
-    const bool on = Settings().GetInt(key, 1) == 1;
-    if (auto* text = caption.Get())
-        text->SetText(std::string(name) + (on ? " - On" : " - Off"));
-    if (group)
-        if (auto mixer = group->Mixer())
-            mixer->SetFloat("Volume", on ? 0.0f : -80.0f);
+    const bool on = SettingsControls::IsOn(key);
+    SettingsControls::ApplyCaption(caption, name, on);
+    SettingsControls::ApplyVolume(group, on);
 }
 
 void MenuManger::UpdateSounds() {
@@ -165,21 +132,11 @@ void MenuManger::UpdateMusic() {
 }
 
 std::string MenuManger::GetControllerName(int index) {
-    switch (index) {
-    case 0: return "Arrow";
-    case 1: return "Gyro";
-    case 2: return "Wheel";
-    default: return "Unknown";
-    }
+    return SettingsControls::ControllerName(index);
 }
 
 std::string MenuManger::GetGraphicsSettingName(int index) {
-    switch (index) {
-    case 0: return "Low";
-    case 1: return "Medium";
-    case 2: return "High";
-    default: return "Unknown";
-    }
+    return SettingsControls::GraphicsSettingName(index);
 }
 
 int MenuManger::StatBlocks(std::int32_t stat) {
