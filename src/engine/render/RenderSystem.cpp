@@ -9,6 +9,7 @@
 #include "engine/loop/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
@@ -87,6 +88,7 @@ void RenderSystem::Draw() {
     for (const DrawItem& item : _static.Items())
         _frameItems.Add(item);
     MeshRenderer::CollectAll(_frameItems);
+    ParticleBurst::CollectAll(_frameItems);
     SceneFrame frame;
     const Camera* camera = Camera::Main();
     frame.Camera = camera != nullptr ? camera->View() : FallbackCamera;

@@ -34,7 +34,7 @@ struct RenderTimings {
 
 // Draws every frame at the render phase into a window (or its offscreen
 // pbuffer): the 3D scene as the main camera sees it (every enabled
-// MeshRenderer plus the system's own static shapes), then the UI system's
+// MeshRenderer and ParticleBurst plus the system's own static shapes), then the UI system's
 // widgets on top. Writes the screenshots asked for.
 class RenderSystem final : public IEngineSystem {
 public:

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenGl.h"
+#include "engine/render/ParticleBurst.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/Image.h"
@@ -102,6 +104,51 @@ TEST_F(RenderSystemTest, ChildRenderersFollowTheirParent) {
     car.GetTransform().SetPosition({0, 0, 0});
     world->Pump(1);
     EXPECT_TRUE(IsRed(Centre()));
+}
+
+TEST_F(RenderSystemTest, ASwappedInMaterialFadesWithItsOpacity) {
+    AddCamera();
+    AddBox(Color{0, 0, 1}, {0, 0, -3});  // a blue wall behind
+    MeshRenderer& box = AddBox(Color::Red());
+    box.SetMaterial(Material::Flat(Color::Green()));
+    world->Pump(1);
+    EXPECT_GT(Centre().g, 240) << "the new material, opaque";
+    EXPECT_LT(Centre().b, 15);
+    box.SetOpacity(0.5f);
+    world->Pump(1);
+    Image::Rgba half = Centre();
+    EXPECT_GT(half.g, 60);
+    EXPECT_GT(half.b, 60) << "the wall shows through";
+    box.SetOpacity(0.0f);
+    world->Pump(1);
+    EXPECT_GT(Centre().b, 240) << "invisible at 0";
+    EXPECT_LT(Centre().g, 15);
+}
+
+TEST_F(RenderSystemTest, ParticleBurstsAreDrawnUntilTheyEnd) {
+    AddCamera();
+    GameObject& o = world->ActiveScene().CreateGameObject("Burst");
+    auto& burst = o.AddComponent<ParticleBurst>();
+    burst.Count = 40;
+    burst.Speed = 0;
+    burst.Gravity = 0;
+    burst.Size = 1.0f;
+    burst.FloorHeight = -10;
+    burst.Colors = {Color::Red()};
+    burst.Lifetime = 0.5f;
+    world->Pump(1);
+    const Image::Rgba background = Centre();
+    EXPECT_FALSE(IsRed(background));
+    burst.Play();
+    world->Pump(1);
+    Image::Rgba p = Centre();
+    EXPECT_GT(p.r, 200);
+    EXPECT_LT(p.g, 40);
+    world->PumpSeconds(0.6);
+    EXPECT_FALSE(burst.IsPlaying());
+    Image::Rgba after = Centre();
+    EXPECT_EQ(std::tie(after.r, after.g, after.b), std::tie(background.r, background.g, background.b))
+        << "gone once the burst is over";
 }
 
 TEST_F(RenderSystemTest, MainCameraIsTheTaggedOneElseTheDeepest) {
