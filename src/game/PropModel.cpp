@@ -1,14 +1,86 @@
 #include "game/PropModel.h"
 
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/backend/ProceduralSounds.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
+#include "level/Destructible.h"
+#include "level/DestructibleCustomSounds.h"
+#include "meta/audio/AudioManager.h"
 
 namespace {
 
 using namespace Engine;
+
+// How a kind of prop behaves when a car knocks it over.
+struct Behaviour {
+    std::int32_t Mayhem = 0;
+    std::int32_t Cash = 0;
+    float Fling = 0;  // impulse per m/s of the car that hit it
+    bool Shake = true;
+    float FadeDelay = 2.0f, FadeDuration = 1.0f;
+    std::vector<Color> Debris;
+    std::vector<std::shared_ptr<const AudioClip>> Sounds;
+};
+
+Behaviour BehaviourOf(PropKind kind) {
+    switch (kind) {
+        case PropKind::Cone:
+            return {PropModel::ConeMayhem,
+                    0,
+                    1.2f,
+                    true,
+                    2.0f,
+                    1.0f,
+                    {Color::Hex(0xff7a1a), Color::White()},
+                    {ProceduralSounds::PlasticKnock()}};
+        case PropKind::Barrel:
+            return {PropModel::BarrelMayhem,
+                    0,
+                    5.0f,
+                    true,
+                    2.0f,
+                    1.0f,
+                    {Color::Hex(0x2f6fb5), Color::White(), Color::Hex(0x9aa3ad)},
+                    {ProceduralSounds::MetalClang(), ProceduralSounds::CrashThud()}};
+        case PropKind::Box:
+            return {PropModel::BoxMayhem,
+                    0,
+                    3.0f,
+                    true,
+                    2.0f,
+                    1.0f,
+                    {Color::Hex(0xb7874f), Color::Hex(0x8a6238), Color::Hex(0xe0c08a)},
+                    {ProceduralSounds::CrashThud(), ProceduralSounds::PlasticKnock()}};
+        case PropKind::Fence:
+            return {PropModel::FenceMayhem,
+                    0,
+                    4.0f,
+                    true,
+                    2.0f,
+                    1.0f,
+                    {Color::Hex(0xe8412c), Color::White(), Color::Hex(0x8a8f96)},
+                    {ProceduralSounds::MetalClang()}};
+        case PropKind::Coin:
+            // A pickup: it pays cash, chimes and is gone at once.
+            return {0,
+                    PropModel::CoinCash,
+                    0.0f,
+                    false,
+                    0.0f,
+                    0.3f,
+                    {Color::Hex(0xf7c531), Color::Hex(0xfff3b0)},
+                    {ProceduralSounds::CoinChime()}};
+    }
+    return {};
+}
 
 void Shape(GameObject& root, MeshId mesh, Vector3 centre, Vector3 size, const Material& material) {
     GameObject& part = GameObject::Create("Shape", &root.GetTransform());
@@ -17,14 +89,15 @@ void Shape(GameObject& root, MeshId mesh, Vector3 centre, Vector3 size, const Ma
     part.AddComponent<MeshRenderer>(mesh, material);
 }
 
-void Body(GameObject& root, Vector3 size, float mass) {
-    root.AddComponent<BoxCollider>(size, Vector3{0, size.y / 2, 0});
-    root.AddComponent<Rigidbody>().SetMass(mass);
+// A kinematic trigger until a car knocks the prop over.
+void Body(GameObject& root, Vector3 size, Vector3 centre, float mass) {
+    root.AddComponent<BoxCollider>(size, centre, true);
+    auto& body = root.AddComponent<Rigidbody>();
+    body.SetMass(mass);
+    body.SetIsKinematic(true);
 }
 
-}  // namespace
-
-void PropModel::Build(GameObject& root, PropKind kind) {
+void Look(GameObject& root, PropKind kind) {
     switch (kind) {
         case PropKind::Cone: {
             Material orange = Material::Solid(Color::Hex(0xff7a1a));
@@ -33,7 +106,7 @@ void PropModel::Build(GameObject& root, PropKind kind) {
             Shape(root, MeshId::Cylinder, {0, 0.28f, 0}, {0.26f, 0.08f, 0.26f},
                   Material::Solid(Color::White()));
             Shape(root, MeshId::Cylinder, {0, 0.46f, 0}, {0.14f, 0.12f, 0.14f}, orange);
-            Body(root, {0.42f, 0.52f, 0.42f}, 4);
+            Body(root, {0.42f, 0.52f, 0.42f}, {0, 0.26f, 0}, 4);
             break;
         }
         case PropKind::Barrel:
@@ -41,12 +114,12 @@ void PropModel::Build(GameObject& root, PropKind kind) {
                   Material::Solid(Color::Hex(0x2f6fb5)));
             Shape(root, MeshId::Cylinder, {0, 0.62f, 0}, {0.62f, 0.08f, 0.62f},
                   Material::Solid(Color::White()));
-            Body(root, {0.6f, 0.9f, 0.6f}, 30);
+            Body(root, {0.6f, 0.9f, 0.6f}, {0, 0.45f, 0}, 30);
             break;
         case PropKind::Box:
             Shape(root, MeshId::Box, {0, 0.4f, 0}, {0.8f, 0.8f, 0.8f},
                   Material::Solid(Color::Hex(0xb7874f)));
-            Body(root, {0.8f, 0.8f, 0.8f}, 15);
+            Body(root, {0.8f, 0.8f, 0.8f}, {0, 0.4f, 0}, 15);
             break;
         case PropKind::Fence:
             for (float x : {-0.9f, 0.9f}) {
@@ -57,7 +130,7 @@ void PropModel::Build(GameObject& root, PropKind kind) {
                   Material::Solid(Color::Hex(0xe8412c)));
             Shape(root, MeshId::Box, {0, 0.4f, 0}, {1.9f, 0.25f, 0.06f},
                   Material::Solid(Color::White()));
-            Body(root, {2.0f, 1.0f, 0.4f}, 25);
+            Body(root, {2.0f, 1.0f, 0.4f}, {0, 0.5f, 0}, 25);
             break;
         case PropKind::Coin: {
             GameObject& coin = GameObject::Create("Coin", &root.GetTransform());
@@ -65,8 +138,51 @@ void PropModel::Build(GameObject& root, PropKind kind) {
             coin.GetTransform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
             coin.GetTransform().SetLocalScale({0.6f, 0.08f, 0.6f});
             coin.AddComponent<MeshRenderer>(MeshId::Cylinder, Material::Flat(Color::Hex(0xf7c531)));
-            root.AddComponent<BoxCollider>(Vector3{0.8f, 1.6f, 0.8f}, Vector3{0, 0.8f, 0}, true);
+            Body(root, {0.8f, 1.6f, 0.8f}, {0, 0.8f, 0}, 0.2f);
             break;
         }
     }
+}
+
+}  // namespace
+
+void PropModel::Build(GameObject& root, PropKind kind) {
+    Look(root, kind);
+    const Behaviour b = BehaviourOf(kind);
+    const float middle = root.GetComponent<BoxCollider>()->Center().y;
+
+    GameObject& debris = GameObject::Create("Particles", &root.GetTransform());
+    debris.GetTransform().SetLocalPosition({0, middle, 0});
+    auto& burst = debris.AddComponent<ParticleBurst>();
+    burst.Colors = b.Debris;
+    if (kind == PropKind::Coin) {
+        burst.Count = 16;
+        burst.Size = 0.1f;
+        burst.Speed = 2.5f;
+        burst.Lifetime = 0.7f;
+    }
+
+    GameObject& speaker = GameObject::Create("Sound", &root.GetTransform());
+    auto& source = speaker.AddComponent<AudioSource>();
+    source.SetOutputAudioMixerGroup(AudioManager::SfxMixer()->Master());
+    auto& sounds = root.AddComponent<DestructibleCustomSounds>();
+    sounds.AudioSource = source;
+    sounds.Clips = b.Sounds;
+
+    auto& prop = root.AddComponent<Destructible>();
+    prop.Particles = burst;
+    prop.DestructibleCustomSounds = sounds;
+    prop.TriggerChangeToLayerMask = 1u << KnockedOverLayer;
+    prop.ApplyForceOnTrigger = b.Fling > 0;
+    prop.ForceStrength = b.Fling;
+    prop.CameraShakeOnTrigger = b.Shake;
+    prop.FadeOutOnTrigger = true;
+    prop.FadeOutDelay = b.FadeDelay;
+    prop.FadeOutDuration = b.FadeDuration;
+    prop.MayhemScoreReward = b.Mayhem;
+    prop.CashReward = b.Cash;
+    // The first part fades through its own colour made transparent-capable;
+    // Destructible does the same for the other parts.
+    if (auto* look = root.GetComponentInChildren<MeshRenderer>(true))
+        prop.AlphaMaterial = Destructible::FadingFormOf(look->GetMaterial());
 }

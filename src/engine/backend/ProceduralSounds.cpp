@@ -18,6 +18,8 @@ constexpr Sound kClick{"click", 0.04f};
 constexpr Sound kHum{"engine-hum", 1.0f};
 constexpr Sound kThud{"crash-thud", 0.55f};
 constexpr Sound kChime{"coin-chime", 0.45f};
+constexpr Sound kKnock{"plastic-knock", 0.3f};
+constexpr Sound kClang{"metal-clang", 0.8f};
 
 // A small deterministic noise source (the same sound every run).
 class Noise {
@@ -90,11 +92,44 @@ std::vector<float> Chime(std::size_t n) {
     return s;
 }
 
+// A hollow body's short resonance over a noisy strike.
+std::vector<float> Knock(std::size_t n) {
+    std::vector<float> s(n);
+    Noise noise;
+    for (std::size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / ProceduralSounds::SampleRate;
+        float body = std::sin(kTwoPi * 310.0f * t) * std::exp(-t * 22.0f) +
+                     0.5f * std::sin(kTwoPi * 620.0f * t + 0.4f) * std::exp(-t * 30.0f);
+        float strike = noise.Next() * std::exp(-t * 120.0f);
+        s[i] = std::tanh(0.6f * body + 0.4f * strike);
+    }
+    return s;
+}
+
+// Inharmonic partials ringing out, as struck sheet metal does.
+std::vector<float> Clang(std::size_t n) {
+    std::vector<float> s(n);
+    Noise noise;
+    const float partials[][3] = {{523.0f, 1.0f, 5.0f},
+                                 {1187.0f, 0.6f, 7.0f},
+                                 {1733.0f, 0.4f, 9.0f},
+                                 {2459.0f, 0.25f, 12.0f}};
+    for (std::size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / ProceduralSounds::SampleRate;
+        float v = 0;
+        for (const auto& p : partials)
+            v += p[1] * std::sin(kTwoPi * p[0] * t) * std::exp(-t * p[2]);
+        float strike = noise.Next() * std::exp(-t * 90.0f);
+        s[i] = std::tanh(0.45f * v + 0.35f * strike);
+    }
+    return s;
+}
+
 const Sound* Find(std::string_view path) {
     if (!ProceduralSounds::IsProcedural(path))
         return nullptr;
     std::string_view name = path.substr(ProceduralSounds::Prefix.size());
-    for (const Sound* s : {&kClick, &kHum, &kThud, &kChime})
+    for (const Sound* s : {&kClick, &kHum, &kThud, &kChime, &kKnock, &kClang})
         if (s->Name == name)
             return s;
     return nullptr;
@@ -119,6 +154,12 @@ std::shared_ptr<const AudioClip> ProceduralSounds::CrashThud() {
 std::shared_ptr<const AudioClip> ProceduralSounds::CoinChime() {
     return Make(kChime, "CoinChime");
 }
+std::shared_ptr<const AudioClip> ProceduralSounds::PlasticKnock() {
+    return Make(kKnock, "PlasticKnock");
+}
+std::shared_ptr<const AudioClip> ProceduralSounds::MetalClang() {
+    return Make(kClang, "MetalClang");
+}
 
 float ProceduralSounds::LengthOf(std::string_view path) {
     const Sound* s = Find(path);
@@ -136,6 +177,10 @@ std::vector<float> ProceduralSounds::Synthesize(std::string_view path) {
         return Hum(n);
     if (s == &kThud)
         return Thud(n);
+    if (s == &kKnock)
+        return Knock(n);
+    if (s == &kClang)
+        return Clang(n);
     return Chime(n);
 }
 

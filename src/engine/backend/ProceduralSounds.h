@@ -17,10 +17,12 @@ public:
     static constexpr std::string_view Prefix = "procedural:";
     static constexpr int SampleRate = 44100;
 
-    static std::shared_ptr<const AudioClip> Click();      // a short UI tick
-    static std::shared_ptr<const AudioClip> EngineHum();  // seamless loop; pitch follows revs
-    static std::shared_ptr<const AudioClip> CrashThud();  // a low bump with a rattle
-    static std::shared_ptr<const AudioClip> CoinChime();  // two bright rising notes
+    static std::shared_ptr<const AudioClip> Click();         // a short UI tick
+    static std::shared_ptr<const AudioClip> EngineHum();     // seamless loop; pitch follows revs
+    static std::shared_ptr<const AudioClip> CrashThud();     // a low bump with a rattle
+    static std::shared_ptr<const AudioClip> CoinChime();     // two bright rising notes
+    static std::shared_ptr<const AudioClip> PlasticKnock();  // a hollow knock, a cone tipping over
+    static std::shared_ptr<const AudioClip> MetalClang();    // a ringing clang, a barrel or a fence
 
     static bool IsProcedural(std::string_view path) {
         return path.substr(0, Prefix.size()) == Prefix;

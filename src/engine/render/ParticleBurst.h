@@ -39,20 +39,20 @@ public:
     ~ParticleBurst() override;
 
     // How many quads one Play() launches.
-    int Count = 24;
+    int Count = 30;
     // The colours to draw from, uniformly, one per quad.
     std::vector<Engine::Color> Colors{Engine::Color::White()};
     // Launch speed (m/s) and its random spread (a share of Speed, 0..1).
-    float Speed = 3.5f;
+    float Speed = 4.5f;
     float SpeedSpread = 0.5f;
     // Added to the random launch direction's height before it is normalised:
     // 0 throws evenly all round, 1 mostly upwards.
-    float UpwardBias = 0.8f;
+    float UpwardBias = 1.0f;
     float Gravity = 9.81f;  // m/s^2, downwards
     float Drag = 0.6f;      // velocity is divided by (1 + Drag x dt) each frame
     // Each quad lives between 70 % and 100 % of this (seconds).
     float Lifetime = 1.0f;
-    float Size = 0.14f;  // edge length of a quad, metres
+    float Size = 0.18f;  // edge length of a quad, metres
     // Height of the floor the quads bounce on and come to rest on.
     float FloorHeight = 0.0f;
     // Unlit quads keep their colour in shadow; lit ones are shaded.

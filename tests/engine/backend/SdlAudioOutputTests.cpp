@@ -43,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(Sounds, ProceduralSoundTest,
                          ::testing::Values(SoundCase{"Click", &ProceduralSounds::Click},
                                            SoundCase{"EngineHum", &ProceduralSounds::EngineHum},
                                            SoundCase{"CrashThud", &ProceduralSounds::CrashThud},
-                                           SoundCase{"CoinChime", &ProceduralSounds::CoinChime}),
+                                           SoundCase{"CoinChime", &ProceduralSounds::CoinChime},
+                                           SoundCase{"PlasticKnock",
+                                                     &ProceduralSounds::PlasticKnock},
+                                           SoundCase{"MetalClang", &ProceduralSounds::MetalClang}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ProceduralSoundsTest, EngineHumLoopsWithoutASeam) {
