@@ -27,6 +27,7 @@
 #include "level/CityCar.h"
 #include "level/Destructible.h"
 #include "level/InputManager.h"
+#include "level/ParkingPoint.h"
 #include "level/UiManager.h"
 
 namespace {
@@ -184,6 +185,11 @@ void GameManager::ShowLevelObjects(const LevelConfig& level) {
             CurrentLevel, level.OrderInScene, Level.size()));
     for (std::size_t i = 0; i < Level.size(); ++i)
         Level[i]->SetActive(static_cast<std::int32_t>(i) == level.OrderInScene - 1);
+    // A level shown again (a restart, or a level drawn again in this scene)
+    // starts with a zone that knows nothing of its last attempt.
+    Engine::GameObject& shown = *Level[static_cast<std::size_t>(level.OrderInScene - 1)];
+    for (ParkingPoint* zone : shown.GetComponentsInChildren<ParkingPoint>(true))
+        zone->Reset();
 }
 
 void GameManager::SpawnCar(const CarConfig& car) {

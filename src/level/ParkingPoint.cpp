@@ -13,6 +13,26 @@ void ParkingPoint::Awake() {
     ParkingZ = static_cast<std::int32_t>(position.z);
     ParkingX = static_cast<std::int32_t>(position.x);
     ParkingTrack = false;
+    RecordNeutralLook();
+}
+
+void ParkingPoint::RecordNeutralLook() {
+    if (_neutralLook)
+        return;
+    if (const Engine::MeshRenderer* renderer = MeshRenderer.Get())
+        _neutralLook = renderer->GetMaterial();
+}
+
+void ParkingPoint::Reset() {
+    // A zone set up before its first wake (the level shown while the scene
+    // is still waking) has its look as built.
+    RecordNeutralLook();
+    instance = *this;
+    ParkingTrack = false;
+    if (Engine::GameObject* arrow = Arrow.Get())
+        arrow->SetActive(true);
+    if (Engine::MeshRenderer* renderer = MeshRenderer.Get(); renderer && _neutralLook)
+        renderer->SetMaterial(*_neutralLook);
 }
 
 void ParkingPoint::OnDestroy() {

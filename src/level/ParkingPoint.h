@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -47,4 +48,15 @@ public:
     bool IsParkingPositionAcceptable() const;
     // Completes the level when the position is acceptable.
     void CheckParking();
+    // Back to the state of a new zone, for a level set up again in the same
+    // scene: no check running until the car touches the zone, the arrow
+    // shown, and the look the zone had when the scene was built. It also
+    // becomes the instance, being the zone of the level now shown.
+    void Reset();
+
+private:
+    // Keeps the renderer's look as the scene built it (once).
+    void RecordNeutralLook();
+
+    std::optional<Engine::Material> _neutralLook;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "LevelTestWorld.h"
@@ -180,6 +182,86 @@ TEST_P(ParkingPose, CompletesWhateverTheHeadingAndSpeed) {
 INSTANTIATE_TEST_SUITE_P(Poses, ParkingPose,
                          ::testing::Values(PoseCase{0, {}}, PoseCase{90, {}}, PoseCase{180, {}},
                                            PoseCase{90, {3, 0, 0}}, PoseCase{0, {0, 0, -4}}));
+
+// A level set up again in the same scene, by a restart or as the next level
+// drawn, starts with a zone as the scene built it: whatever the last attempt
+// left (a touch that started the check, or a completion that turned the zone
+// green and took its arrow away), a new car standing inside does not
+// complete without touching the zone.
+struct SetUpAgainCase {
+    const char* Name;
+    bool Completed;  // the last attempt parked; else it only touched the zone
+    bool Restart;    // the same level replayed; else reached as a next level
+};
+
+void PrintTo(const SetUpAgainCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class ParkingZoneSetUpAgain : public ParkingPointTest,
+                              public ::testing::WithParamInterface<SetUpAgainCase> {};
+
+TEST_P(ParkingZoneSetUpAgain, StartsWithTheCheckOffTheArrowShownAndTheBuiltLook) {
+    const SetUpAgainCase c = GetParam();
+    ParkingPoint& zone = Zone();
+    const Engine::Color built = ZoneColour();
+    PlaceZone({-3, -1, -10}, {3, 2, -4});
+    // Fully inside, or with the front only.
+    PlaceCar({0, 0, c.Completed ? -7.0f : -3.0f}, 0);
+    w.World.Pump(3);
+    ASSERT_EQ(GameManager::IsLevelComplete, c.Completed);
+    ASSERT_EQ(zone.ParkingTrack, !c.Completed);
+    ASSERT_FALSE(zone.Arrow->ActiveSelf());
+    if (c.Completed) {
+        ASSERT_EQ(ZoneColour(), zone.Green.Color);
+    }
+
+    UiManager& screen = *UiManager::Instance;
+    if (c.Restart) {
+        // The stored level is this one again (a completion moves it on).
+        w.Settings().SetInt("DesireLevel", 0);
+        screen.Restart(true);
+    } else {
+        // On to another level of this scene, then drawn back to this one.
+        w.Settings().SetInt("DesireLevel", 1);
+        screen.Restart(false);
+        w.World.Pump(2);
+        ASSERT_EQ(GameManager::CurrentLevel, 1);
+        ASSERT_NE(ParkingPoint::instance.Get(), &zone);
+        w.Settings().SetInt("DesireLevel", 0);
+        screen.Restart(false);
+    }
+    w.World.Pump(2);
+    ASSERT_EQ(GameManager::CurrentLevel, 0);
+    EXPECT_EQ(ParkingPoint::instance.Get(), &zone) << "the zone of the level shown";
+    EXPECT_FALSE(zone.ParkingTrack);
+    EXPECT_TRUE(zone.Arrow->ActiveSelf());
+    EXPECT_EQ(ZoneColour(), built);
+
+    // The new car stands fully inside without having touched the zone.
+    w.Car().SetTag("Untagged");
+    PlaceCar({0, 0, -7}, 0);
+    w.World.Pump(10);
+    EXPECT_FALSE(GameManager::IsLevelComplete);
+    EXPECT_EQ(ZoneColour(), built);
+    EXPECT_TRUE(zone.Arrow->ActiveSelf());
+
+    // A real touch still parks.
+    w.Car().SetTag("Player");
+    PlaceCar({0, 0, 10}, 0);
+    w.World.Pump(3);
+    PlaceCar({0, 0, -7}, 0);
+    w.World.Pump(3);
+    EXPECT_TRUE(GameManager::IsLevelComplete);
+    EXPECT_EQ(Completions(), c.Completed ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ParkingZoneSetUpAgain,
+                         ::testing::Values(SetUpAgainCase{"RestartAfterATouch", false, true},
+                                           SetUpAgainCase{"RestartAfterParking", true, true},
+                                           SetUpAgainCase{"NextLevelAfterATouch", false, false},
+                                           SetUpAgainCase{"NextLevelAfterParking", true, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ParkingPointTest, WithoutAPlayerVehicleThereIsNothingToPark) {
     PlaceZone({-3, -1, -4}, {3, 2, 4});
