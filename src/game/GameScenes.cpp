@@ -15,6 +15,7 @@
 #include "game/MenuScene.h"
 #include "game/MenuScreens.h"
 #include "game/PlayerCar.h"
+#include "level/DrivingButtonFirstUses.h"
 #include "level/GameManager.h"
 #include "level/InputManager.h"
 #include "level/UiManager.h"
@@ -31,6 +32,7 @@ void BuildGameScene(Scene&, const std::shared_ptr<const GameContent>& content, i
     GameObject& managerObject = GameObject::Create("GameManager");
     auto& manager = managerObject.AddComponent<GameManager>();
     manager.GameConfig = std::shared_ptr<const GameConfig>(content, &content->Config);
+    managerObject.AddComponent<DrivingButtonFirstUses>();
 
     GameObject& allLevels = GameObject::Create("AllLevels");
     manager.AllLevels = allLevels;

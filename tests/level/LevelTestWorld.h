@@ -28,6 +28,7 @@
 #include "host/KorinManager.h"
 #include "level/CityCar.h"
 #include "level/Destructible.h"
+#include "level/DrivingButtonFirstUses.h"
 #include "level/GameManager.h"
 #include "level/InputManager.h"
 #include "level/MainCar.h"
@@ -199,6 +200,7 @@ private:
         auto& managerObject = scene.CreateGameObject("GameManager");
         auto& manager = managerObject.AddComponent<GameManager>();
         manager.GameConfig = Config;
+        managerObject.AddComponent<DrivingButtonFirstUses>();
 
         auto& ground = scene.CreateGameObject("Ground");
         ground.GetTransform().SetPosition({0, -0.5f, 0});
