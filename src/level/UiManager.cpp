@@ -174,7 +174,9 @@ void UiManager::DismissBrakeTutorial() {
 // The frame.
 
 void UiManager::Update() {
-    if (CurrentLevel <= 6)
+    // Before the first set-up the level is not known yet: a later level must
+    // not lose its handbrake button to a first frame taken for level 0.
+    if (_setUp && CurrentLevel <= 6)
         UpdateTutorial();
     UpdateLevelTimer();
     UpdateScoreToast();

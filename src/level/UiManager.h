@@ -216,5 +216,7 @@ private:
 
     // The player was driving at the end of the last frame (see UpdateKeys).
     bool _wasDriving = false;
+    // Reset has run: the per-frame tutorial steps know the level.
+    bool _setUp = false;
     Engine::RoutineHandle _paidNextLevel;
 };

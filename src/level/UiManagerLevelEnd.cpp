@@ -54,6 +54,7 @@ void UiManager::Reset() {
 
     RewardedAdRewardGiven = false;
     CurrentLevel = GameManager::CurrentLevel;
+    _setUp = true;
     Tarn::Shared::PlatformLog::Info(std::to_string(CurrentLevel));
 
     LevelStartPlayerCoins = Settings().GetInt("Coin", 0);
