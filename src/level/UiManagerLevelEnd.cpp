@@ -240,6 +240,9 @@ Engine::Routine UiManager::AnimateCashParticles(UiRef<Engine::UI::Widget> from,
         }
         co_yield Engine::WaitForSeconds{CashParticleInterval};
     }
+    // The next level waits for the last coin to land, behind the blocker.
+    if (goToNextLevel && !LevelCompleteCashParticles.empty())
+        co_yield Engine::WaitForSeconds{duration - CashParticleInterval};
     SetShown(_inputBlocker, false);
     if (goToNextLevel)
         LevelCompletedNextLevel();
