@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,11 @@ public:
     std::shared_ptr<GameConfig> Config;
     TestSupport::TestWorld World;
 
+    // Gives each game scene's screen more elements when set (see
+    // LevelScreenWidgets.h); the screen has only the accelerator and its
+    // finger otherwise.
+    std::function<void(UiManager&, Engine::UI::Canvas&)> ScreenElements;
+
     // Screen parts of the scene built last.
     Engine::UI::Slider* RaceSlider = nullptr;
     Engine::UI::Widget* AcceleratorFinger = nullptr;
@@ -218,6 +224,8 @@ private:
         AcceleratorFinger = &canvas.AddChild<Engine::UI::Widget>("AcceleratorFinger");
         auto& ui = screen.AddComponent<UiManager>();
         ui.AcceleratorTutorialFinger = *AcceleratorFinger;
+        if (ScreenElements)
+            ScreenElements(ui, canvas);
         auto& input = screen.AddComponent<InputManager>();
         input.RaceSlider = *RaceSlider;
 
