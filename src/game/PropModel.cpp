@@ -23,7 +23,9 @@ using namespace Engine;
 struct Behaviour {
     std::int32_t Mayhem = 0;
     std::int32_t Cash = 0;
-    float Fling = 0;  // impulse per m/s of the car that hit it
+    // Impulse per m/s of the car that hit it: about 1.2 times the prop's
+    // mass, so that it flies off a little faster than the car came.
+    float Fling = 0;
     bool Shake = true;
     float FadeDelay = 2.0f, FadeDuration = 1.0f;
     std::vector<Color> Debris;
@@ -31,55 +33,43 @@ struct Behaviour {
 };
 
 Behaviour BehaviourOf(PropKind kind) {
+    Behaviour b;
     switch (kind) {
         case PropKind::Cone:
-            return {PropModel::ConeMayhem,
-                    0,
-                    1.2f,
-                    true,
-                    2.0f,
-                    1.0f,
-                    {Color::Hex(0xff7a1a), Color::White()},
-                    {ProceduralSounds::PlasticKnock()}};
+            b.Mayhem = PropModel::ConeMayhem;
+            b.Fling = 5.0f;
+            b.Debris = {Color::Hex(0xff7a1a), Color::White()};
+            b.Sounds = {ProceduralSounds::PlasticKnock()};
+            break;
         case PropKind::Barrel:
-            return {PropModel::BarrelMayhem,
-                    0,
-                    5.0f,
-                    true,
-                    2.0f,
-                    1.0f,
-                    {Color::Hex(0x2f6fb5), Color::White(), Color::Hex(0x9aa3ad)},
-                    {ProceduralSounds::MetalClang(), ProceduralSounds::CrashThud()}};
+            b.Mayhem = PropModel::BarrelMayhem;
+            b.Fling = 36.0f;
+            b.Debris = {Color::Hex(0x2f6fb5), Color::White(), Color::Hex(0x9aa3ad)};
+            b.Sounds = {ProceduralSounds::MetalClang(), ProceduralSounds::CrashThud()};
+            break;
         case PropKind::Box:
-            return {PropModel::BoxMayhem,
-                    0,
-                    3.0f,
-                    true,
-                    2.0f,
-                    1.0f,
-                    {Color::Hex(0xb7874f), Color::Hex(0x8a6238), Color::Hex(0xe0c08a)},
-                    {ProceduralSounds::CrashThud(), ProceduralSounds::PlasticKnock()}};
+            b.Mayhem = PropModel::BoxMayhem;
+            b.Fling = 18.0f;
+            b.Debris = {Color::Hex(0xb7874f), Color::Hex(0x8a6238), Color::Hex(0xe0c08a)};
+            b.Sounds = {ProceduralSounds::CrashThud(), ProceduralSounds::PlasticKnock()};
+            break;
         case PropKind::Fence:
-            return {PropModel::FenceMayhem,
-                    0,
-                    4.0f,
-                    true,
-                    2.0f,
-                    1.0f,
-                    {Color::Hex(0xe8412c), Color::White(), Color::Hex(0x8a8f96)},
-                    {ProceduralSounds::MetalClang()}};
+            b.Mayhem = PropModel::FenceMayhem;
+            b.Fling = 30.0f;
+            b.Debris = {Color::Hex(0xe8412c), Color::White(), Color::Hex(0x8a8f96)};
+            b.Sounds = {ProceduralSounds::MetalClang()};
+            break;
         case PropKind::Coin:
             // A pickup: it pays cash, chimes and is gone at once.
-            return {0,
-                    PropModel::CoinCash,
-                    0.0f,
-                    false,
-                    0.0f,
-                    0.3f,
-                    {Color::Hex(0xf7c531), Color::Hex(0xfff3b0)},
-                    {ProceduralSounds::CoinChime()}};
+            b.Cash = PropModel::CoinCash;
+            b.Shake = false;
+            b.FadeDelay = 0.0f;
+            b.FadeDuration = 0.3f;
+            b.Debris = {Color::Hex(0xf7c531), Color::Hex(0xfff3b0)};
+            b.Sounds = {ProceduralSounds::CoinChime()};
+            break;
     }
-    return {};
+    return b;
 }
 
 void Shape(GameObject& root, MeshId mesh, Vector3 centre, Vector3 size, const Material& material) {
