@@ -16,6 +16,7 @@
 #include "engine/ui/Widget.h"
 #include "level/UiManager.h"
 #include "meta/energy/EnergyManager.h"
+#include "meta/review/ReviewPopupScreen.h"
 
 namespace LevelTests {
 
@@ -169,6 +170,10 @@ struct LevelScreenWidgets {
         ui.LevelCompleteCashText = *CompleteCash;
         ui.GameOverCashText = *GameOverCash;
         ui.RewardedAdButton = *RewardedAd;
+        RewardedAd->OnClick.Add([screen = Engine::Ref<UiManager>(ui)] {
+            if (UiManager* u = screen.Get())
+                u->StartRewardedAd();
+        });
         ui.RewardCashIcon = *RewardCashIcon;
         ui.LevelCompleteCashIcon = *CompleteCashIcon;
         for (Image* coin : Particles)
@@ -228,6 +233,20 @@ public:
         auto& manager = object.AddComponent<EnergyManager>();
         manager.CalculateTimeBeingAway();
         return manager;
+    }
+
+    // The review prompt on the services host, made once per process as the
+    // host makes it.
+    Tarn::Services::ReviewPopup& AddReviewPrompt() {
+        KorinManager& host = KorinManager::Instance.Checked();
+        auto& object = Engine::GameObject::Create("ReviewPopup");
+        Engine::DontDestroyOnLoad(object);
+        Tarn::Services::ReviewPopup& popup = Tarn::Services::BuildReviewPopup(object);
+        popup.Hide();
+        host.ReviewPopup = popup;
+        host.ReviewPopupController = std::make_unique<Tarn::Services::ReviewPopupController>(
+            popup, W.Analytics, "https://store.example/curbside");
+        return popup;
     }
 
     LevelTestWorld W;

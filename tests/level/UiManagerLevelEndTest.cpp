@@ -5,6 +5,8 @@
 
 #include "LevelScreenWidgets.h"
 #include "LevelTestWorld.h"
+#include "ads/GoogleRewardedAdsManager.h"
+#include "sdk/ads/AdNetwork.h"
 
 namespace {
 
@@ -230,6 +232,107 @@ TEST_F(UiManagerLevelEndTest, TheAdBonusPaysSixHundredMoreOnceAndGoesOnToTheNext
     EXPECT_FALSE(s.Screen().RewardedAdRewardGiven) << "the next level's bonus is its own";
 }
 
+// The offer shows when the rewarded placement holds an ad; watching it pays
+// the bonus, after which the offer cannot be pressed again.
+TEST(UiManagerLevelEnd, TheAdOfferPlaysThePlacementsAdAndPaysItsBonusOnce) {
+    ScreenedLevelWorld level;
+    auto& network = Sdk::Ads::AdNetwork::Install(level.W.World.Runtime());
+    level.Open(4, 250);
+    KorinManager& host = KorinManager::Instance.Checked();
+    auto& placement =
+        host.GetGameObject().AddComponent<GoogleRewardedAdsManager>(Sdk::Ads::AdUnitIds{}.Rewarded);
+    host.GoogleRewardedAdsManager = Engine::Ref<GoogleRewardedAdsManager>(placement);
+    network.Initialize([](const Sdk::Ads::InitializationStatus&) {});
+    placement.LoadRewardedAd();
+    level.Drive();
+    ASSERT_TRUE(level.W.World.PumpUntil([&] { return placement.AdReadyToShow(); }, 100));
+
+    level.Screen().LevelComplete();
+    level.W.World.PumpSeconds(0.5);
+    auto& offer = *level.Widgets.RewardedAd;
+    ASSERT_TRUE(offer.ActiveInHierarchy());
+    EXPECT_TRUE(offer.Interactable());
+    ASSERT_TRUE(level.Input().Click(offer));
+    level.W.World.Pump(1);
+    ASSERT_TRUE(network.IsShowingFullScreenAd());
+    ASSERT_TRUE(level.W.World.PumpUntil([&] { return network.RewardEarned(); }, 3000));
+    ASSERT_TRUE(level.Input().Press("AdClose"));
+    level.W.World.Pump(2);
+    EXPECT_FALSE(network.IsShowingFullScreenAd());
+
+    EXPECT_EQ(level.W.Setting("Coin"), 250 + 900);
+    EXPECT_EQ(level.W.Events("ResourceGained").size(), 2u);
+    EXPECT_FALSE(offer.Interactable());
+    // A new ad loads after the showing; the spent offer still cannot be pressed.
+    ASSERT_TRUE(level.W.World.PumpUntil([&] { return placement.AdReadyToShow(); }, 100));
+    ASSERT_TRUE(offer.ActiveInHierarchy()) << "still on the panel while the coins fly";
+    EXPECT_FALSE(level.Input().Click(offer));
+    level.W.World.Pump(1);
+    EXPECT_FALSE(network.IsShowingFullScreenAd());
+    EXPECT_EQ(level.W.Events("ResourceGained").size(), 2u);
+}
+
+TEST(UiManagerLevelEnd, WithoutAnAdTheOfferIsHiddenAndAnotherAdIsAskedFor) {
+    ScreenedLevelWorld level;
+    auto& network = Sdk::Ads::AdNetwork::Install(level.W.World.Runtime());
+    network.Options().Rewarded.FillRate = 0;
+    level.Open(4, 250);
+    KorinManager& host = KorinManager::Instance.Checked();
+    auto& placement =
+        host.GetGameObject().AddComponent<GoogleRewardedAdsManager>(Sdk::Ads::AdUnitIds{}.Rewarded);
+    host.GoogleRewardedAdsManager = Engine::Ref<GoogleRewardedAdsManager>(placement);
+    network.Initialize([](const Sdk::Ads::InitializationStatus&) {});
+    level.Drive();
+    const int requests = network.LoadRequests(Sdk::Ads::AdFormat::Rewarded);
+    level.Screen().LevelComplete();
+    level.W.World.PumpSeconds(0.5);
+    EXPECT_TRUE(level.Widgets.Complete->ActiveSelf());
+    EXPECT_FALSE(level.Widgets.RewardedAd->ActiveSelf());
+    EXPECT_EQ(network.LoadRequests(Sdk::Ads::AdFormat::Rewarded), requests + 1);
+}
+
+// The 20th level asks for a review through the host, which asks once per install.
+TEST(UiManagerLevelEnd, CompletingTheTwentiethLevelAsksForAReviewOnce) {
+    LevelTestWorld::Options options;
+    options.LevelCount = 24;
+    ScreenedLevelWorld level(options);
+    level.Open(18);
+    Tarn::Services::ReviewPopup& prompt = level.AddReviewPrompt();
+    level.Drive();
+    level.Screen().LevelComplete();
+    level.W.World.PumpSeconds(0.5);
+    EXPECT_TRUE(level.W.Events("ReviewPopupShown").empty()) << "not after the 19th";
+
+    level.Screen().LevelCompletedNextLevel();  // energy is not modelled here
+    level.W.World.PumpSeconds(3.1);
+    ASSERT_EQ(GameManager::CurrentLevel, 19);
+    level.Drive();
+    level.Screen().LevelComplete();
+    level.W.World.PumpSeconds(0.3);
+    EXPECT_TRUE(level.W.Events("ReviewPopupShown").empty()) << "with the panel, not before";
+    level.W.World.PumpSeconds(0.2);
+    const auto shown = level.W.Events("ReviewPopupShown");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(TextParam(*shown[0], "PopupSource"), "InGameLevel20");
+    EXPECT_TRUE(prompt.Panel->ActiveSelf());
+    EXPECT_EQ(level.W.Setting("ShouldAutomaticallyShowReviewPopup"), 0);
+
+    // The 20th level played again: no second prompt.
+    prompt.Hide();
+    level.Screen().Restart(true);
+    level.W.World.Pump(2);
+    ASSERT_EQ(GameManager::CurrentLevel, 20) << "the stored level moved on";
+    level.W.Settings().SetInt("DesireLevel", 19);
+    level.Screen().Restart(true);
+    level.W.World.Pump(2);
+    ASSERT_EQ(GameManager::CurrentLevel, 19);
+    level.Drive();
+    level.Screen().LevelComplete();
+    level.W.World.PumpSeconds(0.5);
+    EXPECT_EQ(level.W.Events("ReviewPopupShown").size(), 1u);
+    EXPECT_FALSE(prompt.Panel->ActiveSelf());
+}
+
 // Next level: free and at once up to index 6; from 7 on 2 energy and 3
 // seconds behind the blocker; the pop-up when energy is short.
 TEST(UiManagerLevelEnd, TheNextLevelIsFreeUpToIndexSixThenCostsEnergyAndWaits) {
@@ -374,6 +477,24 @@ TEST_F(UiManagerLevelEndTest, AnotherCompletionRebuildsTheFlagRows) {
     W().World.Pump(1);  // the old entries are freed at the end of the frame
     ASSERT_EQ(Ui().HappyRow->ChildCount(), 1u);
     EXPECT_EQ(static_cast<Engine::UI::Image&>(Ui().HappyRow->GetChild(0)).Sprite(), "second");
+}
+
+TEST_F(UiManagerLevelEndTest, LeavingForTheMenuRestartsTimeUnmutesAndReportsWhereFrom) {
+    W().World.RegisterScene(1, "Menu", [](Engine::Scene&) {});
+    Play(8);
+    s.Screen().PauseGame();
+    ASSERT_EQ(Engine::Time::TimeScale(), 0.0f);
+    s.Screen().Menu("PauseMenu");
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(s.Screen()._carSoundMuted);
+    EXPECT_FLOAT_EQ(LevelTests::LevelScreenWidgets::Volume(Ui().CarMixer), 0.0f);
+    EXPECT_EQ(W().Setting("IsDesireLevel"), 0);
+    const auto left = W().Events("LeaveCoreToMenu");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(IntParam(*left[0], "LevelNumber"), 9);
+    EXPECT_EQ(TextParam(*left[0], "Origin"), "PauseMenu");
+    W().World.Pump(1);
+    EXPECT_EQ(Engine::SceneManager::ActiveSceneBuildIndex(), 1);
 }
 
 TEST(UiManagerLevelEnd, TheBackToMenuButtonShowsFromIndexSeven) {
