@@ -157,6 +157,10 @@ struct LevelScreenWidgets {
             ui.ControllerButtons.emplace_back(*b);
         for (Button* b : Graphics)
             ui.GraphcisButtons.emplace_back(*b);
+        ui.ControllerButtonSelected =
+            ui.GraphicsButtonSelectedSprite = {"Selected", Engine::Color::Green()};
+        ui.ControllerNonButtonSelected =
+            ui.GraphicsButtonNonSelectedSprite = {"Plain", Engine::Color::White()};
         ui.SoundMixer = SoundMixer->Master();
         ui.MusicMixer = MusicMixer->Master();
         ui.CarSoundMixer = CarMixer->Master();

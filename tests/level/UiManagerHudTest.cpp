@@ -2,9 +2,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "LevelScreenWidgets.h"
 #include "LevelTestWorld.h"
+#include "engine/app/QualitySettings.h"
 #include "engine/input/InputEvent.h"
 #include "support/UiTestHelpers.h"
 
@@ -279,6 +281,50 @@ TEST_F(UiManagerHudTest, SoundAndMusicSwitchesFlipTheirMixersAndCaptions) {
     EXPECT_FLOAT_EQ(LevelScreenWidgets::Volume(Ui().CarMixer), 0.0f);
     EXPECT_FLOAT_EQ(LevelScreenWidgets::Volume(Ui().MusicMixer), 0.0f);
     EXPECT_EQ(Ui().MusicCaption->GetText(), "Music - On");
+}
+
+// The stored control scheme and quality apply when the screen is created;
+// a settings button selects one and marks it, an unknown index changes nothing.
+TEST(UiManagerHud, ControlSchemeAndQualityApplyAtCreationAndFromTheSettingsButtons) {
+    ScreenedLevelWorld level;
+    level.W.Settings().SetInt("MobileController", 3);
+    level.W.Settings().SetInt("Quality", 0);
+    level.Open(8);
+    auto& controls = Engine::VehicleControls::Instance();
+    EXPECT_EQ(controls.Mode(), Engine::TouchControlMode::Joystick);
+    EXPECT_EQ(Engine::QualitySettings::GetQualityLevel(), 0);
+    const auto selected = [](const std::vector<Engine::UI::Button*>& buttons) {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i]->Sprite() == "Selected")
+                out.push_back(static_cast<int>(i));
+        return out;
+    };
+    EXPECT_EQ(selected(level.Widgets.Controllers), std::vector<int>{3});
+    EXPECT_EQ(selected(level.Widgets.Graphics), std::vector<int>{0});
+
+    level.Screen().SetController(2);
+    level.Screen().SetQuality(1);
+    EXPECT_EQ(controls.Mode(), Engine::TouchControlMode::SteeringWheel);
+    EXPECT_EQ(level.W.Setting("MobileController"), 2);
+    EXPECT_EQ(Engine::QualitySettings::GetQualityLevel(), 1);
+    EXPECT_EQ(level.W.Setting("Quality"), 1);
+    EXPECT_EQ(selected(level.Widgets.Controllers), std::vector<int>{2});
+    EXPECT_EQ(selected(level.Widgets.Graphics), std::vector<int>{1});
+    const auto& properties = level.W.Analytics->Properties;
+    ASSERT_GE(properties.size(), 2u);
+    EXPECT_EQ(properties[properties.size() - 2].Key, "ControllerSettings");
+    EXPECT_EQ(std::get<std::string>(properties[properties.size() - 2].Value), "Wheel");
+    EXPECT_EQ(std::get<std::string>(properties.back().Value), "Medium");
+
+    const std::size_t reported = properties.size();
+    level.Screen().SetController(7);
+    level.Screen().SetQuality(-1);
+    EXPECT_EQ(controls.Mode(), Engine::TouchControlMode::SteeringWheel);
+    EXPECT_EQ(level.W.Setting("MobileController"), 2);
+    EXPECT_EQ(Engine::QualitySettings::GetQualityLevel(), 1);
+    EXPECT_EQ(properties.size(), reported);
+    Engine::QualitySettings::SetQualityLevel(Engine::QualitySettings::High);
 }
 
 // Escape and P pause only while the player drives: not over the story, the
