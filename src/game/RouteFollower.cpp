@@ -118,15 +118,17 @@ Engine::CarInputs RouteFollower::Drive(const CarState& car) {
         return in;
     }
 
-    // Steering: pure pursuit on the point ahead, measured from the axle that
-    // trails in the direction of travel.
+    // Steering: pure pursuit on the point ahead, measured from the rear axle
+    // in either gear. The rear wheels do not steer, so the rear axle's path
+    // bends by the steering alone, forwards and backwards; measured from the
+    // front axle, a reverse S-bend (into a parallel gap) ends short and askew.
     float speed = std::fabs(car.ForwardSpeed);
     float lookAhead = std::clamp(2.5f + speed * 0.6f, 3.0f, 9.0f);
     Vector3 target = LookAhead(car, lookAhead);
     Vector3 forward = Flat(car.Forward).Normalized();
     Vector3 right = Vector3::Cross(forward, Vector3::Up());
     float sign = static_cast<float>(wantGear);
-    Vector3 axle = Flat(car.Position) - forward * (sign * _wheelBase / 2);
+    Vector3 axle = Flat(car.Position) - forward * (_wheelBase / 2);
     Vector3 d = target - axle;
     float lateral = Vector3::Dot(d, right);
     float longitudinal = Vector3::Dot(d, forward) * sign;

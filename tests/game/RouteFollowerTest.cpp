@@ -44,9 +44,14 @@ struct ToyCar {
             hold = 0;
         }
         float steer = in.Steer * 35.0f * Engine::Mathf::Deg2Rad;
+        // The rear axle moves along the car's heading; the position is the
+        // car's centre, half a wheel base ahead of it, as in the game.
+        Vector3 rear = position - Quaternion::Euler(0, yaw, 0) * Vector3::Forward() * 1.3f;
         // Positive steer turns right, i.e. a negative yaw rate going forward.
         yaw -= speed * std::tan(steer) / 2.6f * Engine::Mathf::Rad2Deg * dt;
-        position += Quaternion::Euler(0, yaw, 0) * Vector3::Forward() * (speed * dt);
+        Vector3 forward = Quaternion::Euler(0, yaw, 0) * Vector3::Forward();
+        rear += forward * (speed * dt);
+        position = rear + forward * 1.3f;
     }
 };
 
@@ -92,6 +97,31 @@ TEST(RouteFollower, DrivesRoutesToTheirEndAndStops) {
         EXPECT_EQ(idle, Engine::CarInputs{})
             << c.name << ": a finished route lets go of the pedals";
     }
+}
+
+// Backing into a parallel gap: past the gap, a stop, then a reverse S-bend of
+// 2.5 m to the side. The car must end in line with the gap, its wheels inside
+// a zone a few tenths of a metre wider than the car, not short of it and
+// askew.
+TEST(RouteFollower, BacksAnSBendIntoAParallelGapInLine) {
+    std::vector<RoutePoint> route = {P(2.1f, 32, 12), P(2.1f, -18.5f, 6),
+                                     P(2.1f, -15, 3, RouteGear::Reverse)};
+    for (int k = 1; k <= 8; ++k) {
+        float side = 2.5f * (1 - std::cos(3.14159265f * static_cast<float>(k) / 8)) / 2;
+        route.push_back(P(2.1f + side, -15.0f + static_cast<float>(k), 3, RouteGear::Reverse));
+    }
+    ToyCar car;
+    car.position = route.front().Position;
+    RouteFollower follower(route);
+    for (float t = 0; t < 120 && !follower.Finished(); t += 0.02f) {
+        car.Step(follower.Drive(car.State()), 0.02f);
+    }
+    ASSERT_TRUE(follower.Finished());
+    EXPECT_NEAR(car.position.x, 4.6f, 0.3f) << "ended at " << car.position.x << ", "
+                                            << car.position.z;
+    EXPECT_NEAR(car.position.z, -7.0f, 1.0f);
+    float yaw = std::remainder(car.yaw, 360.0f);
+    EXPECT_LT(std::fabs(yaw), 10.0f) << "the car ends turned by " << yaw << " degrees";
 }
 
 }  // namespace
