@@ -33,7 +33,7 @@ void PlayLevel(benchmark::State& state, int level, bool drawn) {
     }
 }
 
-// 23: the busy lot (29 parked cars); 30: the grand finale (longest route).
+// 23: the busy lot (29 parked cars); 30: the grand finale (a long route round a block).
 BENCHMARK_CAPTURE(PlayLevel, BusyLot, 23, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlayLevel, GrandFinale, 30, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlayLevel, BusyLotDrawn, 23, true)->Iterations(1)->Unit(benchmark::kMillisecond);
