@@ -52,6 +52,8 @@ target_sources(sdk_gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/LeakCheckOff.cpp)
 
 # The layer rule: a lower layer never includes a higher one.
 add_test(NAME layering COMMAND ${CMAKE_SOURCE_DIR}/tools/check-layers ${CMAKE_SOURCE_DIR})
+# The level designs keep their checks, and content/ is what they write.
+add_test(NAME level-designs COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/generate-levels --check)
 
 # The game's own tests play levels through the real program.
 if(TARGET game_tests)
