@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <unistd.h>
 
 #include "config/GameContent.h"
+#include "game/GameDatabase.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -38,11 +41,13 @@ class AllLevels : public ::testing::TestWithParam<int> {};
 
 // Every level can be finished: the autopilot drives its reference route into
 // the zone within two minutes of game time, and the teaching levels (1-7)
-// without touching traffic.
+// without touching traffic. The coins lie on the route, so the level pays
+// 25 cash for each of them (the level's end event in analytics.db).
 TEST_P(AllLevels, TheAutopilotParksWithinTwoMinutes) {
     const int level = GetParam();
+    TestSupport::TempFolder data;
     auto run = RunGame("--headless --autopilot --seed 7 --time-limit 120 --level " +
-                       std::to_string(level));
+                       std::to_string(level) + " --data-dir '" + data.Path().string() + "'");
     std::smatch m;
     std::regex summary(R"(level (\d+): (complete|not complete) in ([0-9.]+) s, crashes (\d+))");
     ASSERT_TRUE(std::regex_search(run.Output, m, summary)) << run.Output;
@@ -53,6 +58,16 @@ TEST_P(AllLevels, TheAutopilotParksWithinTwoMinutes) {
     if (level <= 7) {
         EXPECT_EQ(std::stoi(m[4]), 0) << run.Output;
     }
+
+    auto content = GameContent::Load(GameContent::DefaultContentDir());
+    const auto& props = content.LayoutOf(content.Config.Levels[level - 1]).Props;
+    auto coins = std::count_if(props.begin(), props.end(),
+                               [](const LayoutProp& p) { return p.Kind == PropKind::Coin; });
+    auto cash = GameProgram::Query(data.Path() / "analytics.db",
+                                   "select json_extract(parameters, '$.ExtraCash') from events "
+                                   "where name = 'LevelEnded'");
+    ASSERT_EQ(cash.size(), 1u) << run.Output;
+    EXPECT_EQ(cash[0][0], std::to_string(25 * coins)) << coins << " coins on level " << level;
 }
 
 INSTANTIATE_TEST_SUITE_P(Content, AllLevels, ::testing::Range(1, 31),
