@@ -242,6 +242,27 @@ LevelLayout GameContent::LoadLayout(const std::filesystem::path& file) {
     return layout;
 }
 
+std::vector<std::string> GameContent::LoadStories(const std::filesystem::path& file) {
+    json root = ReadJson(file);
+    JsonFields f(root, file.string(), "");
+    const auto& list = f.Array("stories");
+    std::vector<std::string> stories;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const auto& entry = list[i];
+        if (!entry.is_string() || entry.get_ref<const std::string&>().empty())
+            f.Fail("stories[" + std::to_string(i) + "]", "must be a non-empty text");
+        stories.push_back(entry.get<std::string>());
+    }
+    if (stories.size() < MinimumStoryCount) {
+        f.Fail("stories", "must list at least " + std::to_string(MinimumStoryCount) +
+                              " story texts (one for each of levels 1 to " +
+                              std::to_string(StoriesByLevel) +
+                              ", and more for the later levels to draw from), not " +
+                              std::to_string(stories.size()));
+    }
+    return stories;
+}
+
 GameContent GameContent::Load(const std::filesystem::path& contentDir) {
     GameContent content;
     content.Dir = contentDir;
@@ -252,6 +273,7 @@ GameContent GameContent::Load(const std::filesystem::path& contentDir) {
                                     LoadLayout(contentDir / "levels" / (level.Template + ".json")));
         }
     }
+    content.StoryTexts = LoadStories(contentDir / "stories.json");
     return content;
 }
 

@@ -22,6 +22,15 @@ Engine::UI::Button* FindShownButton(Engine::UI::Widget& widget, const std::strin
 
 }  // namespace
 
+AutoPresser::AutoPresser(std::vector<std::string> buttonNames) {
+    for (auto& name : buttonNames)
+        Add(std::move(name));
+}
+
+void AutoPresser::Add(std::string name, Condition when) {
+    _targets.push_back({std::move(name), std::move(when)});
+}
+
 void AutoPresser::Update() {
     auto* ui = Engine::UI::UiSystem::TryCurrent();
     if (!ui)
@@ -29,14 +38,18 @@ void AutoPresser::Update() {
     auto canvases = ui->Canvases();
     // The top-most canvas first, as a press would reach it.
     std::reverse(canvases.begin(), canvases.end());
-    for (const auto& name : _names) {
+    for (const auto& target : _targets) {
+        if (target.When && !target.When())
+            continue;
         for (const auto& canvas : canvases) {
-            if (auto* button = FindShownButton(*canvas, name)) {
-                // The same hit test as a click: a covered button is not pressed.
-                if (ui->Click(*button))
-                    ++_presses;
-                return;  // one press per frame, then the screens move on
-            }
+            auto* button = FindShownButton(*canvas, target.Name);
+            // A covered button is left alone (a click there would press what
+            // covers it); another name may be the one on top.
+            if (!button || ui->PressTarget(button->ScreenCenter()) != button)
+                continue;
+            if (ui->Click(*button))
+                ++_presses;
+            return;  // one press per frame, then the screens move on
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,11 +8,18 @@
 
 // Closes the screens that block a scripted run by pressing their buttons by
 // name, through the same hit-tested press a player's click takes: whenever a
-// button of one of the names is shown and can be pressed, it is pressed (the
-// privacy panel's accept, a test ad's close).
+// button of one of the names is shown, can be pressed and is not covered, it
+// is pressed (the privacy panel's accept, a test ad's close, the story's
+// start). Names are tried in the order given, one press a frame.
 class AutoPresser : public Engine::Component {
 public:
-    explicit AutoPresser(std::vector<std::string> buttonNames) : _names(std::move(buttonNames)) {}
+    // Whether a name's button may be pressed now.
+    using Condition = std::function<bool()>;
+
+    explicit AutoPresser(std::vector<std::string> buttonNames);
+
+    // Presses the buttons of `name` too, while `when` holds (always without it).
+    void Add(std::string name, Condition when = {});
 
     void Update() override;
 
@@ -19,6 +27,10 @@ public:
     int Presses() const { return _presses; }
 
 private:
-    std::vector<std::string> _names;
+    struct Target {
+        std::string Name;
+        Condition When;
+    };
+    std::vector<Target> _targets;
     int _presses = 0;
 };

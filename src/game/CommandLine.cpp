@@ -96,6 +96,19 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.NoAds = true;
         } else if (arg == "--level") {
             cl.Level = static_cast<int>(ParseWhole(arg, value(), 1, 1000));
+        } else if (arg == "--levels") {
+            const std::string& range = value();
+            auto dash = range.find('-');
+            if (dash == std::string::npos || dash == 0)
+                Refuse(arg, range, "not FIRST-LAST (for example 1-8)");
+            LevelRange levels;
+            levels.First = static_cast<int>(
+                ParseWhole(arg, range.substr(0, dash), 1, 1000, Part{range, "the first level "}));
+            levels.Last = static_cast<int>(
+                ParseWhole(arg, range.substr(dash + 1), 1, 1000, Part{range, "the last level "}));
+            if (levels.First > levels.Last)
+                Refuse(arg, range, "the first level must not come after the last");
+            cl.Levels = levels;
         } else if (arg == "--data-dir") {
             cl.DataDir = value();
         } else if (arg == "--input") {
@@ -163,8 +176,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
                                         " (try --help)");
         }
     }
-    if (cl.Autopilot && !cl.Level) {
-        throw std::invalid_argument("--autopilot needs --level N");
+    if (cl.Level && cl.Levels) {
+        throw std::invalid_argument("--level and --levels cannot be used together");
+    }
+    if (cl.Autopilot && !cl.Level && !cl.Levels) {
+        throw std::invalid_argument("--autopilot needs --level N or --levels FIRST-LAST");
     }
     return cl;
 }
@@ -179,16 +195,21 @@ std::string CommandLine::Help() {
            "Options:\n"
            "  --level N            play level N (1-based) once the game has booted,\n"
            "                       instead of the menu or the level the game would pick\n"
+           "  --levels FIRST-LAST  play levels FIRST to LAST in a row, each next level\n"
+           "                       instead of the one the game would pick; with\n"
+           "                       --autopilot one summary line per level, and the run\n"
+           "                       ends after LAST or at the first level not completed\n"
            "  --autopilot          let the autopilot drive the level's reference route;\n"
-           "                       it also accepts the privacy policy and closes test ads\n"
+           "                       it also accepts the privacy policy, closes the\n"
+           "                       level's screens and test ads, and presses next level\n"
            "  --accept-privacy     accept the privacy policy when it is asked\n"
            "  --no-ads             no test ad ever fills (fill rate 0)\n"
            "  --headless           run without a window, as fast as possible; with\n"
-           "                       --autopilot, exit 0 when the level is complete and\n"
-           "                       print one summary line\n"
+           "                       --autopilot, exit 0 when the level (each level of\n"
+           "                       --levels) is complete, with one summary line each\n"
            "  --time-limit S       headless: stop after S seconds of the run, boot and\n"
            "                       screens included; time a screen stops still counts\n"
-           "                       (120)\n"
+           "                       (120); with --levels, S seconds for each level\n"
            "  --screenshot FILE[@S]  write a PNG picture S seconds into the level (0),\n"
            "                       or with @end when it is complete; may be repeated\n"
            "  --screenshot N:FILE  write a PNG picture of frame N of the run; a picture\n"

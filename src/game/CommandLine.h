@@ -27,6 +27,12 @@ struct CommandLine {
     bool NoAds = false;
     // 1-based level to start in, as the player counts.
     std::optional<int> Level;
+    // 1-based levels to play in a row (--levels A-B), as the player counts.
+    struct LevelRange {
+        int First = 0;
+        int Last = 0;
+    };
+    std::optional<LevelRange> Levels;
     std::string DataDir;
     // Input to play back (the scripted-input text form), and a file to
     // record the run's input into for a later replay.

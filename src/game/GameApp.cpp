@@ -35,10 +35,13 @@
 #include "game/BootScreens.h"
 #include "game/GameScenes.h"
 #include "game/LevelRunReport.h"
+#include "game/LevelRunWatch.h"
+#include "game/LevelScreenNames.h"
 #include "game/QuitSignals.h"
 #include "game/ScreenshotPlan.h"
 #include "game/ServicesConfig.h"
 #include "level/GameManager.h"
+#include "meta/review/ReviewPopupScreen.h"
 #include "sdk/ads/AdNetwork.h"
 #include "sdk/ads/AdScreens.h"
 #include "sdk/analytics/RecordingAnalyticsBackend.h"
@@ -79,6 +82,11 @@ int GameApp::Run() {
     const int levelCount = static_cast<int>(content->Config.Levels.size());
     if (_cl.Level && *_cl.Level > levelCount) {
         std::fprintf(stderr, "curbside: --level %d: there are %d levels\n", *_cl.Level, levelCount);
+        return 2;
+    }
+    if (_cl.Levels && _cl.Levels->Last > levelCount) {
+        std::fprintf(stderr, "curbside: --levels %d-%d: there are %d levels\n", _cl.Levels->First,
+                     _cl.Levels->Last, levelCount);
         return 2;
     }
 
@@ -174,9 +182,14 @@ int GameApp::Run() {
     // keeps its settings; otherwise they go to analytics.db in the data folder.
     if (!options.PersistSettings)
         boot.AnalyticsBackend = std::make_shared<Sdk::RecordingAnalyticsBackend>();
-    if (_cl.Level) {
-        GameManager::DeveloperLevel = *_cl.Level - 1;
-        boot.StartSceneOverride = content->Config.Levels[*_cl.Level - 1].SceneIndex;
+    const std::optional<int> firstLevel = _cl.Levels ? _cl.Levels->First : _cl.Level;
+    // The run's last level (0-based) when it plays several.
+    const std::optional<int> lastLevel =
+        _cl.Levels ? std::optional<int>(_cl.Levels->Last - 1) : std::nullopt;
+    if (firstLevel) {
+        GameManager::DeveloperLevel = *firstLevel - 1;
+        GameManager::DeveloperLastLevel = lastLevel;
+        boot.StartSceneOverride = content->Config.Levels[*firstLevel - 1].SceneIndex;
     }
     GameScenes::Register(runtime, content, boot);
     runtime.LoadSceneNow(GameScenes::BootSceneIndex);
@@ -185,11 +198,20 @@ int GameApp::Run() {
     DontDestroyOnLoad(tools);
     if (_cl.Autopilot)
         tools.AddComponent<Autopilot>();
-    // The autopilot gets past every screen that blocks a run, as a player would.
-    if (_cl.Autopilot)
-        tools.AddComponent<AutoPresser>(std::vector<std::string>{
-            std::string(BootScreenNames::Accept), Sdk::Ads::AdWidgetNames::Close});
-    else if (_cl.AcceptPrivacy)
+    // The autopilot gets past every screen that blocks a run, as a player
+    // would: a test ad's close, the review prompt's "no" (and no feedback),
+    // the story's start, the first level's tutorial; it declines the
+    // rewarded-ad offer and goes on to the next level of a run of levels.
+    if (_cl.Autopilot) {
+        auto& presser = tools.AddComponent<AutoPresser>(std::vector<std::string>{
+            std::string(BootScreenNames::Accept), Sdk::Ads::AdWidgetNames::Close,
+            std::string(Tarn::Services::ReviewPopupNames::LikeNo),
+            std::string(Tarn::Services::ReviewPopupNames::FeedbackNo), LevelScreenNames::StoryStart,
+            LevelScreenNames::TutorialDismiss});
+        if (lastLevel)
+            presser.Add(LevelScreenNames::NextLevel,
+                        [last = *lastLevel] { return GameManager::CurrentLevel < last; });
+    } else if (_cl.AcceptPrivacy)
         tools.AddComponent<AutoPresser>(
             std::vector<std::string>{std::string(BootScreenNames::Accept)});
     if (!_cl.Screenshots.empty())
@@ -245,22 +267,34 @@ int GameApp::Run() {
         report.Seed = runtime.RandomSeed();
         return report;
     };
+    LevelRunWatch levels(lastLevel, runtime.RandomSeed());
+    auto printLine = [](const std::string& line) {
+        std::puts(line.c_str());
+        std::fflush(stdout);
+    };
     if (!_cl.Headless) {
         // A window prints the summary line each time a level is complete.
-        bool complete = false;
+        // The autopilot's run of levels ends after its last level, or with
+        // a failing exit at a level that is lost.
+        int code = 0;
         while (!runtime.HasQuit()) {
             runtime.Frame();
-            if (GameManager::IsLevelComplete != complete) {
-                complete = GameManager::IsLevelComplete;
-                if (complete) {
-                    std::puts(summary().SummaryLine().c_str());
-                    std::fflush(stdout);
+            if (auto line = levels.AfterFrame(Time::UnscaledTimeSinceStart()))
+                printLine(*line);
+            if (lastLevel && _cl.Autopilot && !runtime.IsQuitRequested()) {
+                if (levels.Finished() && (!plan || plan->Done())) {
+                    runtime.RequestQuit();
+                } else if (levels.Failed()) {
+                    if (auto line = levels.Unfinished())
+                        printLine(*line);
+                    code = 1;
+                    runtime.RequestQuit();
                 }
             }
             if (timeUp() || QuitSignals::Received())
                 runtime.RequestQuit();
         }
-        return outcome(0);
+        return outcome(code);
     }
     // Headless: run until the level is complete and the pictures are taken,
     // or until a limit (--time-limit, --frames, --quit-after) has passed: the
@@ -279,10 +313,24 @@ int GameApp::Run() {
         if (QuitSignals::Received() && !runtime.IsQuitRequested())
             runtime.RequestQuit();
         bool picturesDone = !plan || plan->Done();
+        if (lastLevel) {
+            // A run of levels: one line per level as it is complete, and
+            // each level has the time limit to itself.
+            if (auto line = levels.AfterFrame(played()))
+                printLine(*line);
+            if (levels.Finished() && picturesDone)
+                break;
+            if ((_cl.Autopilot && levels.Failed()) ||
+                levels.LevelSeconds(played()) > _cl.TimeLimitSeconds || timeUp())
+                break;
+            continue;
+        }
         if (GameManager::IsLevelComplete && picturesDone) {
             break;
         }
-        if (played() > _cl.TimeLimitSeconds || timeUp()) {
+        // A lost level ends an autopilot run: it cannot be completed now.
+        if (played() > _cl.TimeLimitSeconds || timeUp() ||
+            (_cl.Autopilot && GameManager::isGameover)) {
             break;
         }
     }
@@ -300,6 +348,11 @@ int GameApp::Run() {
         _profile.P50Micros = at(0.50);
         _profile.P99Micros = at(0.99);
         _profile.MaxMicros = frameMicros.back();
+    }
+    if (lastLevel) {
+        if (auto line = levels.Unfinished())
+            printLine(*line);
+        return outcome(_cl.Autopilot && !levels.Finished() ? 1 : 0);
     }
     auto report = summary();
     std::puts(report.SummaryLine().c_str());

@@ -6,14 +6,15 @@
 
 // The game as a program: reads the content, starts the engine with a window
 // (or headless), registers the scenes and runs until the player quits or,
-// in a headless autopilot run, until the level is complete or time is up.
+// in a headless autopilot run, until the level (the last level of --levels)
+// is complete or time is up.
 class GameApp {
 public:
     explicit GameApp(CommandLine commandLine) : _cl(std::move(commandLine)) {}
 
     // The process exit code: 0 on success; 1 when the content is broken,
-    // another game process uses the data folder, or a headless autopilot run
-    // did not complete its level in time.
+    // another game process uses the data folder, or an autopilot run did not
+    // complete its level (each level of --levels) in time.
     int Run();
 
     // Frame costs of the last headless run (wall time of each Frame()).

@@ -80,7 +80,15 @@ void GameManager::Reset(bool levelRestart) {
         Engine::SceneManager::LoadScene(level.SceneIndex);
         return;
     }
-    DeveloperLevel.reset();
+    if (DeveloperLevel) {
+        if (DeveloperLastLevel && *DeveloperLevel < *DeveloperLastLevel) {
+            DeveloperLevelShown = true;
+        } else {
+            DeveloperLevel.reset();
+            DeveloperLastLevel.reset();
+            DeveloperLevelShown = false;
+        }
+    }
 
     ShowLevelObjects(level);
     Tarn::Services::LogMessageBlue(Logger,
@@ -130,6 +138,12 @@ void GameManager::Reset(bool levelRestart) {
 void GameManager::ChooseLevel(bool levelRestart) {
     Engine::ISettingsStore& settings = Settings();
     const ::GameConfig& config = *GameConfig;
+    // A developer's run of levels moves on from the level being played,
+    // unless that level is restarted.
+    if (DeveloperLevel && DeveloperLevelShown && !levelRestart) {
+        ++*DeveloperLevel;
+        DeveloperLevelShown = false;
+    }
     if (DeveloperLevel) {
         // Stored as the wanted level, so that a restart replays it.
         CurrentLevel = *DeveloperLevel;

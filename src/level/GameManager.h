@@ -42,6 +42,14 @@ public:
     // the next level set-up plays it instead of choosing, whoever the player
     // is, and reports the game as loaded. It holds until that level is shown.
     static inline std::optional<std::int32_t> DeveloperLevel;
+    // The last of a run of levels asked for by the developer (--levels): from
+    // DeveloperLevel on, each level set-up that is not a restart plays the
+    // next level of the run instead of choosing, and a restart replays the
+    // level being played. The run ends once its last level is shown.
+    static inline std::optional<std::int32_t> DeveloperLastLevel;
+    // DeveloperLevel is shown and a later level of the run follows it: the
+    // next set-up that is not a restart moves on.
+    static inline bool DeveloperLevelShown = false;
     static inline bool isGameover = false;
     static inline bool IsLevelComplete = false;
     static inline Engine::Ref<Engine::GameObject> MainPlayer;

@@ -32,6 +32,11 @@ TEST(GameContent, ShippedContentLoadsAndKeepsItsRules) {
         EXPECT_EQ(layout.TutorialZone.has_value(), &level == &cfg.Levels[3]) << level.Template;
     }
     EXPECT_EQ(scenes, (std::set<int>{2, 3, 4}));
+    // Thirteen texts by level and enough to draw from for the later levels,
+    // each told once.
+    EXPECT_GE(content.StoryTexts.size(), 20u);
+    EXPECT_EQ(std::set<std::string>(content.StoryTexts.begin(), content.StoryTexts.end()).size(),
+              content.StoryTexts.size());
 }
 
 class BrokenContent : public ::testing::Test {
@@ -104,6 +109,16 @@ TEST_F(BrokenContent, ErrorsNameTheFileAndTheField) {
          "Levels[0].Template: '../game' must name a file inside the levels folder"},
         {"game.json", "\"Template\": \"level-01\"", "\"Template\": \"old/../../game\"",
          "Levels[0].Template: 'old/../../game' must name a file inside"},
+        // Story texts.
+        {"stories.json", "\"stories\"", "\"story\"", "stories.json: stories: is missing"},
+        {"stories.json", "\"stories\": [", "\"stories\": \"none\", \"rest\": [",
+         "stories.json: stories: must be an array"},
+        {"stories.json", "[\n", "[\n    \"\",", "stories.json: stories[0]: must be a non-empty text"},
+        {"stories.json", "\"Your aunt", "7, \"Your aunt",
+         "stories.json: stories[1]: must be a non-empty text"},
+        {"stories.json", "\"Your aunt", "[\"Your aunt\"], \"Your aunt",
+         "stories.json: stories[1]: must be a non-empty text"},
+        {"stories.json", "{", "", "stories.json: is not valid JSON"},
         // A NUL would cut the name (and the file name it makes) short.
         {"game.json", "\"Template\": \"level-01\"", "\"Template\": \"level-01\\u0000x\"",
          "Levels[0].Template: 'level-01\\0x' must not hold control characters"},
@@ -135,6 +150,36 @@ TEST_F(BrokenContent, TooFewLevelsAndAMissingLayoutAreRefused) {
     fs::remove(dir / "levels" / "level-05.json");
     fs::create_directory(dir / "levels" / "level-05.json");
     EXPECT_NE(LoadError().find("level-05.json: is a folder, not a file"), std::string::npos)
+        << LoadError();
+}
+
+// Levels 1 to 13 each need their own story and later levels one to draw: a
+// shorter list, or none at all, is refused.
+TEST_F(BrokenContent, TooFewStoriesOrNoStoryFileAreRefused) {
+    auto stories = [](std::size_t n) {
+        std::string text = R"({"stories": [)";
+        for (std::size_t i = 0; i < n; ++i)
+            text += std::string(i ? ", " : "") + "\"Story " + std::to_string(i) + "\"";
+        return text + "]}";
+    };
+    Write("stories.json", stories(13));
+    EXPECT_NE(LoadError().find("stories.json: stories: must list at least 14 story texts (one "
+                               "for each of levels 1 to 13, and more for the later levels to "
+                               "draw from), not 13"),
+              std::string::npos)
+        << LoadError();
+    Write("stories.json", stories(0));
+    EXPECT_NE(LoadError().find("stories.json: stories: must list at least 14"), std::string::npos);
+
+    Write("stories.json", stories(14));
+    ASSERT_EQ(LoadError(), "");
+    auto loaded = GameContent::Load(dir).StoryTexts;
+    ASSERT_EQ(loaded.size(), 14u);
+    EXPECT_EQ(loaded[0], "Story 0");
+    EXPECT_EQ(loaded[13], "Story 13");
+
+    fs::remove(dir / "stories.json");
+    EXPECT_NE(LoadError().find("stories.json: cannot be opened: No such file"), std::string::npos)
         << LoadError();
 }
 

@@ -84,6 +84,13 @@ TEST(GameProgramBadInput, EachFaultIsOneLineAndAFailingExit) {
              return std::vector<std::string>{"--content", dir};
          },
          1, "game.json: Levels[0].Template: 'level-01\\0x' must not hold control characters"},
+        {"a story that is not a text",
+         [&](const TempFolder& t) {
+             auto dir = content(t);
+             edit(t / "content" / "stories.json", "\"Your aunt", "null, \"Your aunt");
+             return std::vector<std::string>{"--content", dir};
+         },
+         1, "stories.json: stories[1]: must be a non-empty text"},
     };
     for (const auto& c : cases) {
         TempFolder folder;

@@ -40,6 +40,22 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(cl.QuitAfterSeconds, 4);
 }
 
+// A run of levels: the first and last as the player counts; one level is a
+// run too, and the autopilot may drive it.
+TEST(CommandLine, ReadsARunOfLevels) {
+    const struct {
+        const char* Text;
+        int First, Last;
+    } cases[] = {{"3-8", 3, 8}, {"4-4", 4, 4}, {"1-1000", 1, 1000}};
+    for (const auto& c : cases) {
+        auto cl = CommandLine::Parse({"--autopilot", "--levels", c.Text});
+        ASSERT_TRUE(cl.Levels) << c.Text;
+        EXPECT_EQ(cl.Levels->First, c.First) << c.Text;
+        EXPECT_EQ(cl.Levels->Last, c.Last) << c.Text;
+        EXPECT_FALSE(cl.Level);
+    }
+}
+
 TEST(CommandLine, RefusesBadInputWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -71,6 +87,14 @@ TEST(CommandLine, RefusesBadInputWithAClearMessage) {
         {{"--screenshot", "a.png@x"}, "--screenshot a.png@x: the time after @ is not a number"},
         {{"--screenshot", "0:a.png"}, "--screenshot 0:a.png: the frame must be from 1 to"},
         {{"--fly"}, "unknown option '--fly' (try --help)"},
+        {{"--levels", "8"}, "--levels 8: not FIRST-LAST (for example 1-8)"},
+        {{"--levels", "-3"}, "--levels -3: not FIRST-LAST (for example 1-8)"},
+        {{"--levels", "5-3"}, "--levels 5-3: the first level must not come after the last"},
+        {{"--levels", "0-3"}, "--levels 0-3: the first level must be from 1 to 1000"},
+        {{"--levels", "1-x"}, "--levels 1-x: the last level is not a number"},
+        {{"--levels", "1-"}, "--levels 1-: the last level is not a number"},
+        {{"--levels", "2-3.5"}, "--levels 2-3.5: the last level is not a whole number"},
+        {{"--level", "2", "--levels", "1-3"}, "--level and --levels cannot be used together"},
     };
     for (const auto& c : cases) {
         try {

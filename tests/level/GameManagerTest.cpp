@@ -164,6 +164,71 @@ TEST(LevelChoice, ANewAccountReportsGameLoadedOnce) {
     EXPECT_EQ(w.Events("GameLoaded").size(), 1u);
 }
 
+// --- Developer's levels -----------------------------------------------------
+
+// A developer's run of levels (--levels 9-12) plays its levels in order
+// instead of a returning player's random draws: across a scene change, with a
+// restart replaying the level being played, and once the last level is shown
+// the next set-up chooses as usual again.
+TEST(DeveloperLevels, ARunPlaysItsLevelsInOrderAndRestartsReplayTheCurrentOne) {
+    LevelTestWorld w;
+    w.AddHost(false);
+    w.Settings().SetInt("Level", 3);
+    GameManager::DeveloperLevel = 8;
+    GameManager::DeveloperLastLevel = 11;
+    w.Start(LevelTestWorld::FirstScene);
+    EXPECT_EQ(GameManager::CurrentLevel, 8);
+    w.World.Pump(1);
+
+    struct Step {
+        bool Restart;
+        int Level;
+        int Scene;
+    };
+    const Step steps[] = {{false, 9, LevelTestWorld::FirstScene},
+                          {true, 9, LevelTestWorld::FirstScene},
+                          {false, 10, LevelTestWorld::SecondScene},
+                          {true, 10, LevelTestWorld::SecondScene},
+                          {false, 11, LevelTestWorld::SecondScene}};
+    for (const auto& step : steps) {
+        w.Manager().Reset(step.Restart);
+        w.World.Pump(1);  // a level in the other scene is set up by that scene's manager
+        EXPECT_EQ(GameManager::CurrentLevel, step.Level) << "restart " << step.Restart;
+        EXPECT_EQ(w.World.ActiveScene().BuildIndex(), step.Scene) << step.Level;
+        EXPECT_TRUE(GameManager::MainPlayer) << step.Level;
+    }
+    EXPECT_EQ(w.Log.Sink->Count("SETTING RANDOM LEVEL"), 0u);
+    EXPECT_FALSE(GameManager::DeveloperLevel);
+
+    // Past the run the returning player's draws come back.
+    w.Manager().Reset(false);
+    EXPECT_EQ(w.Log.Sink->Count("SETTING RANDOM LEVEL"), 1u);
+    const auto started = w.Events("LevelStarted");
+    ASSERT_EQ(started.size(), 7u);
+    const int numbers[] = {9, 10, 10, 11, 11, 12};
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(IntParam(*started[i], "LevelNumber"), numbers[i]) << i;
+    EXPECT_EQ(w.Setting("Level"), 3) << "the stored progress is the player's";
+}
+
+// --level N alone: one set-up plays it; a restart replays it from the
+// stored wanted level, and a later set-up chooses as usual.
+TEST(DeveloperLevels, ASingleLevelIsPlayedOnceThenTheUsualChoiceFollows) {
+    LevelTestWorld w;
+    w.AsNewPlayer(0);
+    GameManager::DeveloperLevel = 5;
+    w.Start(LevelTestWorld::FirstScene);
+    EXPECT_EQ(GameManager::CurrentLevel, 5);
+    EXPECT_FALSE(GameManager::DeveloperLevel);
+    w.World.Pump(1);
+    w.Manager().Reset(true);
+    EXPECT_EQ(GameManager::CurrentLevel, 5);
+    w.World.Pump(1);
+    w.Settings().SetInt("DesireLevel", 6);  // as a completion stores it
+    w.Manager().Reset(false);
+    EXPECT_EQ(GameManager::CurrentLevel, 6);
+}
+
 // --- Random car -------------------------------------------------------------
 
 struct CarCase {

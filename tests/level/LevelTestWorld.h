@@ -98,6 +98,9 @@ public:
         GameManager::CurrentLevel = 0;
         GameManager::isGameover = false;
         GameManager::IsLevelComplete = false;
+        GameManager::DeveloperLevel.reset();
+        GameManager::DeveloperLastLevel.reset();
+        GameManager::DeveloperLevelShown = false;
         GameManager::Destructibles.clear();
         GameManager::CityCars.clear();
         // Handles of an engine instance that is gone must not outlive it.
