@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/input/InputSystem.h"
+#include "engine/loop/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
 
@@ -33,12 +35,16 @@ void AutoPresser::Add(std::string name, Condition when) {
 
 void AutoPresser::Update() {
     auto* ui = Engine::UI::UiSystem::TryCurrent();
-    if (!ui)
+    auto* input = Engine::InputSystem::TryCurrent();
+    if (!ui || !input)
         return;
+    const double now = Engine::Time::UnscaledTimeSinceStart();
     auto canvases = ui->Canvases();
     // The top-most canvas first, as a press would reach it.
     std::reverse(canvases.begin(), canvases.end());
-    for (const auto& target : _targets) {
+    for (auto& target : _targets) {
+        if (target.LastPress >= 0 && now - target.LastPress < RepeatSeconds)
+            continue;
         if (target.When && !target.When())
             continue;
         for (const auto& canvas : canvases) {
@@ -47,8 +53,9 @@ void AutoPresser::Update() {
             // covers it); another name may be the one on top.
             if (!button || ui->PressTarget(button->ScreenCenter()) != button)
                 continue;
-            if (ui->Click(*button))
-                ++_presses;
+            input->Feed(Engine::InputEvent::NamedPress(target.Name));
+            target.LastPress = now;
+            ++_presses;
             return;  // one press per frame, then the screens move on
         }
     }

@@ -10,11 +10,17 @@
 // name, through the same hit-tested press a player's click takes: whenever a
 // button of one of the names is shown, can be pressed and is not covered, it
 // is pressed (the privacy panel's accept, a test ad's close, the story's
-// start). Names are tried in the order given, one press a frame.
+// start). Names are tried in the order given, one press a frame. The press
+// goes in as a scripted "press NAME" input for the next frame, so that a
+// recording of the run holds it and its replay presses the same screens.
+// A name is not pressed again within RepeatSeconds: a screen may take a
+// frame to close after its button is pressed.
 class AutoPresser : public Engine::Component {
 public:
     // Whether a name's button may be pressed now.
     using Condition = std::function<bool()>;
+
+    static constexpr double RepeatSeconds = 0.3;
 
     explicit AutoPresser(std::vector<std::string> buttonNames);
 
@@ -23,13 +29,14 @@ public:
 
     void Update() override;
 
-    // How many presses reached their button.
+    // How many presses were made.
     int Presses() const { return _presses; }
 
 private:
     struct Target {
         std::string Name;
         Condition When;
+        double LastPress = -1;  // unscaled seconds; below 0: never pressed
     };
     std::vector<Target> _targets;
     int _presses = 0;

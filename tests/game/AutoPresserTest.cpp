@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/ScreenKit.h"
 #include "game/AutoPresser.h"
@@ -51,19 +52,29 @@ protected:
 
 // A covered button is not clicked (the click would land on what covers it);
 // the button on top is pressed first even when named later, and the covered
-// one once it is uncovered. One press a frame.
-TEST_F(AutoPresserTest, PressesOnlyWhatAClickWouldReachOnePressAFrame) {
+// one once it is uncovered. A press reaches its button in the next frame,
+// one press a frame, and it is part of a recording of the run.
+TEST_F(AutoPresserTest, PressesOnlyWhatAClickWouldReachAndTheRecordingHoldsIt) {
+    auto& input = *world.System<InputSystem>();
+    input.StartRecording();
     auto& presser = Presser({"Next", "No"});
+    world.Frame();
+    EXPECT_TRUE(pressed.empty());
     world.Frame();
     EXPECT_EQ(pressed, (std::vector<std::string>{"No"}));
     world.Frame();
     EXPECT_EQ(pressed, (std::vector<std::string>{"No", "Next"}));
     EXPECT_EQ(presser.Presses(), 2);
+    auto recorded = input.StopRecording();
+    ASSERT_TRUE(recorded);
+    const std::string text = recorded->ToText();
+    EXPECT_LT(text.find("press No\n"), text.find("press Next\n")) << text;
 }
 
 // Hidden or disabled buttons are passed over; a condition holds a name back
-// until it is true.
-TEST_F(AutoPresserTest, HiddenDisabledAndHeldBackButtonsAreNotPressed) {
+// until it is true; a button still shown after its press is pressed again
+// only after RepeatSeconds (a screen may take a frame to close).
+TEST_F(AutoPresserTest, HiddenDisabledHeldBackAndJustPressedButtonsWait) {
     prompt->SetActive(false);
     bool allowed = false;
     auto& presser = Presser({});
@@ -79,9 +90,14 @@ TEST_F(AutoPresserTest, HiddenDisabledAndHeldBackButtonsAreNotPressed) {
     world.Pump(3);
     EXPECT_TRUE(pressed.empty());
     panel->SetActive(true);
-    world.Frame();
-    EXPECT_EQ(pressed, (std::vector<std::string>{"Next"}));
-    EXPECT_EQ(presser.Presses(), 1);
+    world.Pump(2);
+    EXPECT_EQ(pressed.size(), 1u);
+    // Next stays on screen: the next press comes RepeatSeconds later.
+    world.PumpSeconds(AutoPresser::RepeatSeconds - 0.05);
+    EXPECT_EQ(pressed.size(), 1u);
+    world.PumpSeconds(0.1);
+    EXPECT_EQ(pressed.size(), 2u);
+    EXPECT_EQ(presser.Presses(), 2);
 }
 
 }  // namespace
