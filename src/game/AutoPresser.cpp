@@ -22,6 +22,18 @@ Engine::UI::Button* FindShownButton(Engine::UI::Widget& widget, const std::strin
     return nullptr;
 }
 
+// The first shown widget of this name in the subtree.
+Engine::UI::Widget* FindShown(Engine::UI::Widget& widget, const std::string& name) {
+    if (!widget.ActiveInHierarchy())
+        return nullptr;
+    if (widget.Name() == name)
+        return &widget;
+    for (const auto& child : widget.Children())
+        if (auto* found = child ? FindShown(*child.Get(), name) : nullptr)
+            return found;
+    return nullptr;
+}
+
 }  // namespace
 
 AutoPresser::AutoPresser(std::vector<std::string> buttonNames) {
@@ -33,11 +45,20 @@ void AutoPresser::Add(std::string name, Condition when) {
     _targets.push_back({std::move(name), std::move(when)});
 }
 
+void AutoPresser::AddTap(std::string name) {
+    _targets.push_back({std::move(name), {}, -1, true});
+}
+
 void AutoPresser::Update() {
     auto* ui = Engine::UI::UiSystem::TryCurrent();
     auto* input = Engine::InputSystem::TryCurrent();
     if (!ui || !input)
         return;
+    if (_tapDown) {
+        input->Feed(Engine::InputEvent::PointerUp(*_tapDown));
+        _tapDown.reset();
+        return;
+    }
     const double now = Engine::Time::UnscaledTimeSinceStart();
     auto canvases = ui->Canvases();
     // The top-most canvas first, as a press would reach it.
@@ -47,6 +68,18 @@ void AutoPresser::Update() {
             continue;
         if (target.When && !target.When())
             continue;
+        if (target.Tap) {
+            for (const auto& canvas : canvases) {
+                if (auto* area = FindShown(*canvas, target.Name)) {
+                    _tapDown = area->ScreenCenter();
+                    input->Feed(Engine::InputEvent::PointerDown(*_tapDown));
+                    target.LastPress = now;
+                    ++_presses;
+                    return;
+                }
+            }
+            continue;
+        }
         for (const auto& canvas : canvases) {
             auto* button = FindShownButton(*canvas, target.Name);
             // A covered button is left alone (a click there would press what

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/math/Vector2.h"
 
 // Closes the screens that block a scripted run by pressing their buttons by
 // name, through the same hit-tested press a player's click takes: whenever a
@@ -26,6 +28,10 @@ public:
 
     // Presses the buttons of `name` too, while `when` holds (always without it).
     void Add(std::string name, Condition when = {});
+    // Taps the middle of the shown area `name` (any widget, not only a
+    // button: an overlay that closes on a tap inside a part of it): pointer
+    // down in one frame, up in the next.
+    void AddTap(std::string name);
 
     void Update() override;
 
@@ -37,7 +43,10 @@ private:
         std::string Name;
         Condition When;
         double LastPress = -1;  // unscaled seconds; below 0: never pressed
+        bool Tap = false;
     };
     std::vector<Target> _targets;
+    // A tap's pointer is still down: released in the next frame.
+    std::optional<Engine::Vector2> _tapDown;
     int _presses = 0;
 };

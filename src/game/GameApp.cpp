@@ -200,7 +200,8 @@ int GameApp::Run() {
         tools.AddComponent<Autopilot>();
     // The autopilot gets past every screen that blocks a run, as a player
     // would: a test ad's close, the review prompt's "no" (and no feedback),
-    // the story's start, the first level's tutorial; it declines the
+    // the story's start, the first level's tutorial, a tap inside the brake
+    // tutorial's dismiss area; it declines the
     // rewarded-ad offer and goes on to the next level of a run of levels.
     if (_cl.Autopilot) {
         auto& presser = tools.AddComponent<AutoPresser>(std::vector<std::string>{
@@ -208,9 +209,12 @@ int GameApp::Run() {
             std::string(Tarn::Services::ReviewPopupNames::LikeNo),
             std::string(Tarn::Services::ReviewPopupNames::FeedbackNo), LevelScreenNames::StoryStart,
             LevelScreenNames::TutorialDismiss});
+        presser.AddTap(LevelScreenNames::BrakeTutorialDismissArea);
         if (lastLevel)
             presser.Add(LevelScreenNames::NextLevel,
-                        [last = *lastLevel] { return GameManager::CurrentLevel < last; });
+                        [last = *lastLevel] {
+                            return GameManager::IsLevelComplete && GameManager::CurrentLevel < last;
+                        });
     } else if (_cl.AcceptPrivacy)
         tools.AddComponent<AutoPresser>(
             std::vector<std::string>{std::string(BootScreenNames::Accept)});

@@ -100,4 +100,30 @@ TEST_F(AutoPresserTest, HiddenDisabledHeldBackAndJustPressedButtonsWait) {
     EXPECT_EQ(presser.Presses(), 2);
 }
 
+// An area that closes on a tap inside it (not a button) is tapped in its
+// middle while it is shown: down in one frame, up in the next.
+TEST_F(AutoPresserTest, TapsTheMiddleOfAShownArea) {
+    prompt->SetActive(false);
+    auto& area = panel->AddChild<Widget>("Area");
+    area.SetLayout(ScreenKit::Place({300, 200}, {200, 100}));
+    area.SetActive(false);
+    auto& input = *world.System<InputSystem>();
+    input.StartRecording();
+    auto& presser = Presser({});
+    presser.AddTap("Area");
+    world.Pump(3);
+    EXPECT_EQ(presser.Presses(), 0);
+    area.SetActive(true);
+    world.Pump(3);
+    EXPECT_EQ(presser.Presses(), 1);
+    auto recorded = input.StopRecording();
+    ASSERT_TRUE(recorded);
+    const auto& entries = recorded->Entries();
+    ASSERT_EQ(entries.size(), 2u) << recorded->ToText();
+    EXPECT_EQ(entries[0].Event.Type, InputEventType::PointerDown);
+    EXPECT_EQ(entries[1].Event.Type, InputEventType::PointerUp);
+    EXPECT_TRUE(area.ContainsScreenPoint(entries[0].Event.Position));
+    EXPECT_LT(entries[0].Time, entries[1].Time);
+}
+
 }  // namespace
