@@ -41,12 +41,19 @@ AutoPresser::AutoPresser(std::vector<std::string> buttonNames) {
         Add(std::move(name));
 }
 
-void AutoPresser::Add(std::string name, Condition when) {
-    _targets.push_back({std::move(name), std::move(when)});
+void AutoPresser::Add(std::string name, Condition when, bool once) {
+    Target target;
+    target.Name = std::move(name);
+    target.When = std::move(when);
+    target.Once = once;
+    _targets.push_back(std::move(target));
 }
 
 void AutoPresser::AddTap(std::string name) {
-    _targets.push_back({std::move(name), {}, -1, true});
+    Target target;
+    target.Name = std::move(name);
+    target.Tap = true;
+    _targets.push_back(std::move(target));
 }
 
 void AutoPresser::Update() {
@@ -66,7 +73,11 @@ void AutoPresser::Update() {
     for (auto& target : _targets) {
         if (target.LastPress >= 0 && now - target.LastPress < RepeatSeconds)
             continue;
-        if (target.When && !target.When())
+        if (target.When && !target.When()) {
+            target.Spent = false;
+            continue;
+        }
+        if (target.Once && target.Spent)
             continue;
         if (target.Tap) {
             for (const auto& canvas : canvases) {
@@ -88,6 +99,7 @@ void AutoPresser::Update() {
                 continue;
             input->Feed(Engine::InputEvent::NamedPress(target.Name));
             target.LastPress = now;
+            target.Spent = true;
             ++_presses;
             return;  // one press per frame, then the screens move on
         }

@@ -26,8 +26,9 @@ public:
 
     explicit AutoPresser(std::vector<std::string> buttonNames);
 
-    // Presses the buttons of `name` too, while `when` holds (always without it).
-    void Add(std::string name, Condition when = {});
+    // Presses the buttons of `name` too, while `when` holds (always without
+    // it). With `once`, one press for each time `when` comes to hold.
+    void Add(std::string name, Condition when = {}, bool once = false);
     // Taps the middle of the shown area `name` (any widget, not only a
     // button: an overlay that closes on a tap inside a part of it): pointer
     // down in one frame, up in the next.
@@ -44,6 +45,8 @@ private:
         Condition When;
         double LastPress = -1;  // unscaled seconds; below 0: never pressed
         bool Tap = false;
+        bool Once = false;
+        bool Spent = false;  // pressed since `When` last came to hold
     };
     std::vector<Target> _targets;
     // A tap's pointer is still down: released in the next frame.

@@ -201,8 +201,9 @@ int GameApp::Run() {
     // The autopilot gets past every screen that blocks a run, as a player
     // would: a test ad's close, the review prompt's "no" (and no feedback),
     // the story's start, the first level's tutorial, a tap inside the brake
-    // tutorial's dismiss area; it declines the
-    // rewarded-ad offer and goes on to the next level of a run of levels.
+    // tutorial's dismiss area; it declines the rewarded-ad offer and goes on
+    // to the next level of a run of levels, once for each level (the level's
+    // cash animation may lift the input blocker of a paid next level).
     if (_cl.Autopilot) {
         auto& presser = tools.AddComponent<AutoPresser>(std::vector<std::string>{
             std::string(BootScreenNames::Accept), Sdk::Ads::AdWidgetNames::Close,
@@ -214,7 +215,8 @@ int GameApp::Run() {
             presser.Add(LevelScreenNames::NextLevel,
                         [last = *lastLevel] {
                             return GameManager::IsLevelComplete && GameManager::CurrentLevel < last;
-                        });
+                        },
+                        /*once=*/true);
     } else if (_cl.AcceptPrivacy)
         tools.AddComponent<AutoPresser>(
             std::vector<std::string>{std::string(BootScreenNames::Accept)});

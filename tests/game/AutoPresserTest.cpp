@@ -100,6 +100,24 @@ TEST_F(AutoPresserTest, HiddenDisabledHeldBackAndJustPressedButtonsWait) {
     EXPECT_EQ(presser.Presses(), 2);
 }
 
+// A name pressed once for each time its condition comes to hold: a button
+// that stays on screen is not pressed again until the condition has been
+// false in between.
+TEST_F(AutoPresserTest, AOncePressWaitsForItsConditionToComeBack) {
+    prompt->SetActive(false);
+    bool complete = true;
+    auto& presser = Presser({});
+    presser.Add("Next", [&] { return complete; }, true);
+    world.PumpSeconds(1);
+    EXPECT_EQ(pressed.size(), 1u);
+    complete = false;
+    world.Pump(2);
+    complete = true;
+    world.PumpSeconds(1);
+    EXPECT_EQ(pressed.size(), 2u);
+    EXPECT_EQ(presser.Presses(), 2);
+}
+
 // An area that closes on a tap inside it (not a button) is tapped in its
 // middle while it is shown: down in one frame, up in the next.
 TEST_F(AutoPresserTest, TapsTheMiddleOfAShownArea) {
