@@ -156,6 +156,28 @@ TEST(UiManagerHud, TutorialStepsRunOnlyOnTheFirstSevenLevels) {
     }
 }
 
+// Once the level is over no tutorial step runs: the fingers the end hid
+// stay hidden over the end panels.
+TEST(UiManagerHud, NoTutorialStepRunsOnceTheLevelHasEnded) {
+    for (const bool parked : {true, false}) {
+        SCOPED_TRACE(parked ? "complete" : "lost");
+        ScreenedLevelWorld level;
+        level.Open(1);
+        level.Drive();
+        ASSERT_TRUE(level.Widgets.BrakeFinger->ActiveSelf());
+        level.Widgets.HandBrake->SetActive(true);
+        if (parked) {
+            level.Screen().LevelComplete();
+        } else {
+            level.Screen().Gameover();
+            level.Widgets.BrakeFinger->SetActive(false);
+        }
+        level.W.World.PumpSeconds(1);
+        EXPECT_FALSE(level.Widgets.BrakeFinger->ActiveSelf());
+        EXPECT_TRUE(level.Widgets.HandBrake->ActiveSelf());
+    }
+}
+
 // Level index 3: the brake overlay stops time until a press inside its
 // dismiss area; a press elsewhere does nothing.
 TEST_F(UiManagerHudTest, TheBrakeOverlayWaitsForAPressInsideItsDismissArea) {
