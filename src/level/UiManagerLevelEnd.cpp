@@ -240,12 +240,15 @@ Engine::Routine UiManager::AnimateCashParticles(UiRef<Engine::UI::Widget> from,
         }
         co_yield Engine::WaitForSeconds{CashParticleInterval};
     }
-    // The next level waits for the last coin to land, behind the blocker.
-    if (goToNextLevel && !LevelCompleteCashParticles.empty())
+    if (!goToNextLevel)
+        co_return;
+    // The next level waits for the last coin to land, behind the blocker the
+    // bonus put up. (The completion's own coins leave the blocker alone: it
+    // may be holding a paid next level's wait.)
+    if (!LevelCompleteCashParticles.empty())
         co_yield Engine::WaitForSeconds{duration - CashParticleInterval};
     SetShown(_inputBlocker, false);
-    if (goToNextLevel)
-        LevelCompletedNextLevel();
+    LevelCompletedNextLevel();
 }
 
 void UiManager::StartRewardedAd() {
@@ -287,6 +290,9 @@ void UiManager::CompletedRewardedAd() {
 }
 
 void UiManager::LevelCompletedNextLevel() {
+    // A paid next level is on its way: it is charged and started once.
+    if (_paidNextLevel)
+        return;
     if (CurrentLevel <= 6) {
         Restart(false);
         return;
@@ -299,8 +305,6 @@ void UiManager::LevelCompletedNextLevel() {
     if (energy)
         energy->RemoveEnergyOnLevelStart();
     SetShown(_inputBlocker, true);
-    if (_paidNextLevel)
-        StopRoutine(_paidNextLevel);
     _paidNextLevel = StartRoutine(PaidNextLevel());
 }
 

@@ -378,6 +378,29 @@ TEST(UiManagerLevelEnd, TheNextLevelIsFreeUpToIndexSixThenCostsEnergyAndWaits) {
     }
 }
 
+// The completion's coins land while a paid next level waits: its blocker
+// stays up, and nothing is charged or started twice.
+TEST_F(UiManagerLevelEndTest, APaidNextLevelIsChargedAndStartedOnce) {
+    EnergyManager& energy = s.AddEnergy(10);
+    Play(8);
+    s.Screen().LevelComplete();
+    W().World.PumpSeconds(0.45);
+    ASSERT_TRUE(Ui().Complete->ActiveSelf());
+    const std::size_t started = W().Events("LevelStarted").size();
+    s.Screen().LevelCompletedNextLevel();
+    ASSERT_EQ(energy.GetCurrentEnergy(), 8);
+    W().World.PumpSeconds(CoinsLanded);
+    EXPECT_TRUE(Ui().Blocker->ActiveSelf()) << "the wait is still behind the blocker";
+    s.Screen().LevelCompletedNextLevel();
+    EXPECT_EQ(energy.GetCurrentEnergy(), 8);
+    W().World.PumpSeconds(3.2 - CoinsLanded);
+    EXPECT_EQ(W().Events("LevelStarted").size(), started + 1);
+    EXPECT_FALSE(Ui().Blocker->ActiveSelf());
+    W().World.PumpSeconds(3.5);
+    EXPECT_EQ(W().Events("LevelStarted").size(), started + 1);
+    EXPECT_EQ(energy.GetCurrentEnergy(), 8);
+}
+
 TEST_F(UiManagerLevelEndTest, ASecondCompletionOrFailureInOneLevelDoesNothing) {
     Play(4, 250);
     Finish();
