@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -55,11 +56,21 @@ bool Overlap(const Footprint& a, const Footprint& b, float gap) {
 Footprint Of(const LayoutProp& p) {
     float hw = 0.21f, hd = 0.21f;
     switch (p.Kind) {
-        case PropKind::Cone: break;
-        case PropKind::Barrel: hw = hd = 0.3f; break;
-        case PropKind::Box: hw = hd = 0.4f; break;
-        case PropKind::Fence: hw = 1.0f; hd = 0.2f; break;
-        case PropKind::Coin: hw = hd = 0.4f; break;
+        case PropKind::Cone:
+            break;
+        case PropKind::Barrel:
+            hw = hd = 0.3f;
+            break;
+        case PropKind::Box:
+            hw = hd = 0.4f;
+            break;
+        case PropKind::Fence:
+            hw = 1.0f;
+            hd = 0.2f;
+            break;
+        case PropKind::Coin:
+            hw = hd = 0.4f;
+            break;
     }
     return {ToString(p.Kind), p.Pose.Position.x, p.Pose.Position.z, hw, hd, p.Pose.Yaw};
 }

@@ -117,8 +117,8 @@ TEST(RouteFollower, BacksAnSBendIntoAParallelGapInLine) {
         car.Step(follower.Drive(car.State()), 0.02f);
     }
     ASSERT_TRUE(follower.Finished());
-    EXPECT_NEAR(car.position.x, 4.6f, 0.3f) << "ended at " << car.position.x << ", "
-                                            << car.position.z;
+    EXPECT_NEAR(car.position.x, 4.6f, 0.3f)
+        << "ended at " << car.position.x << ", " << car.position.z;
     EXPECT_NEAR(car.position.z, -7.0f, 1.0f);
     float yaw = std::remainder(car.yaw, 360.0f);
     EXPECT_LT(std::fabs(yaw), 10.0f) << "the car ends turned by " << yaw << " degrees";
