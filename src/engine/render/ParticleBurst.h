@@ -39,7 +39,7 @@ public:
     ~ParticleBurst() override;
 
     // How many quads one Play() launches.
-    int Count = 30;
+    int Count = 20;
     // The colours to draw from, uniformly, one per quad.
     std::vector<Engine::Color> Colors{Engine::Color::White()};
     // Launch speed (m/s) and its random spread (a share of Speed, 0..1).
@@ -52,7 +52,7 @@ public:
     float Drag = 0.6f;      // velocity is divided by (1 + Drag x dt) each frame
     // Each quad lives between 70 % and 100 % of this (seconds).
     float Lifetime = 1.0f;
-    float Size = 0.18f;  // edge length of a quad, metres
+    float Size = 0.2f;  // edge length of a quad, metres
     // Height of the floor the quads bounce on and come to rest on.
     float FloorHeight = 0.0f;
     // Unlit quads keep their colour in shadow; lit ones are shaded.
