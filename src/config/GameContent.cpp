@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/ConfigError.h"
+#include "config/DriverNames.h"
 #include "config/JsonFields.h"
 #include "foundation/util/QuotedText.h"
 #include "foundation/util/TextFile.h"
@@ -267,6 +268,7 @@ GameContent GameContent::Load(const std::filesystem::path& contentDir) {
     GameContent content;
     content.Dir = contentDir;
     content.Config = LoadConfig(contentDir / "game.json");
+    content.DriverNameList = DriverNames::Load(contentDir / DriverNames::FileName);
     for (const auto& level : content.Config.Levels) {
         if (!content.Layouts.contains(level.Template)) {
             content.Layouts.emplace(level.Template,

@@ -9,10 +9,10 @@
 #include "config/LevelLayout.h"
 
 // Everything the game is made of, read from the content folder: game.json
-// (cars and levels), one layout file per level and the story texts
-// (stories.json). Loading checks every field
-// and the rules the level code relies on, and throws ConfigError naming the
-// file and the field at fault.
+// (cars and levels), one layout file per level, the story texts
+// (stories.json) and the drivers' names (driver-names.json). Loading checks
+// every field and the rules the level code relies on, and throws ConfigError
+// naming the file and the field at fault.
 struct GameContent {
     GameConfig Config;
     std::map<std::string, LevelLayout> Layouts;  // by level template name
@@ -20,6 +20,8 @@ struct GameContent {
     // StoriesByLevel belong to levels 1 to 13 in order, later levels draw
     // one of the rest.
     std::vector<std::string> StoryTexts;
+    // The names the traffic cars' drivers are given (see DriverNames).
+    std::vector<std::string> DriverNameList;
     // The folder it was read from (services.json lies there too).
     std::filesystem::path Dir;
 

@@ -7,10 +7,12 @@
 #include "engine/core/Transform.h"
 #include "engine/loop/Runtime.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "game/BootScene.h"
 #include "game/CarModel.h"
+#include "game/DriverSprites.h"
 #include "game/LevelBuilder.h"
 #include "game/MenuScene.h"
 #include "game/MenuScreens.h"
@@ -38,6 +40,8 @@ void BuildGameScene(Scene&, const std::shared_ptr<const GameContent>& content, i
     manager.AllLevels = allLevels;
     // The scene's levels in their order among the level roots.
     std::map<int, std::size_t> byOrder;
+    auto driverNames =
+        std::shared_ptr<const std::vector<std::string>>(content, &content->DriverNameList);
     for (std::size_t i = 0; i < content->Config.Levels.size(); ++i) {
         const auto& level = content->Config.Levels[i];
         if (level.SceneIndex == sceneIndex)
@@ -46,7 +50,8 @@ void BuildGameScene(Scene&, const std::shared_ptr<const GameContent>& content, i
     for (const auto& [order, index] : byOrder) {
         const auto& level = content->Config.Levels[index];
         auto layout = std::shared_ptr<const LevelLayout>(content, &content->LayoutOf(level));
-        LevelBuilder::Build(layout, "Level " + std::to_string(index + 1), allLevels.GetTransform());
+        LevelBuilder::Build(layout, "Level " + std::to_string(index + 1), allLevels.GetTransform(),
+                            driverNames);
     }
 
     GameObject& cameraObject = GameObject::Create("MainCamera");
@@ -63,6 +68,9 @@ void BuildGameScene(Scene&, const std::shared_ptr<const GameContent>& content, i
 
 void GameScenes::Register(Runtime& runtime, std::shared_ptr<const GameContent> content,
                           BootScene::Settings boot) {
+    // The drivers' faces and flags, for every frame drawn.
+    if (RenderSystem* render = RenderSystem::TryCurrent())
+        DriverSprites::Register(render->Ui());
     for (const auto& car : content->Config.Cars) {
         CarConfig config = car;
         runtime.Templates().Register(

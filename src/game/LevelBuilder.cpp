@@ -8,10 +8,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/CarModel.h"
 #include "game/LevelInfo.h"
 #include "game/LevelZones.h"
 #include "game/PropModel.h"
+#include "game/TrafficCar.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ void Block(GameObject& parent, const std::string& name, const LayoutBox& box) {
 }  // namespace
 
 GameObject& LevelBuilder::Build(std::shared_ptr<const LevelLayout> layout, const std::string& name,
-                                Transform& parent) {
+                                Transform& parent,
+                                std::shared_ptr<const std::vector<std::string>> driverNames) {
     GameObject& root = GameObject::Create(name, &parent);
     root.SetActive(false);
     const LevelLayout& l = *layout;
@@ -76,19 +77,16 @@ GameObject& LevelBuilder::Build(std::shared_ptr<const LevelLayout> layout, const
     for (const auto& c : l.Curbs)
         Block(walls, "Curb", c);
 
+    // Parked and waiting cars alike are traffic: hitting one is a crash.
     GameObject& parked = Child(root, "ParkedCars", {});
     for (const auto& car : l.ParkedCars) {
         GameObject& object = Child(parked, "ParkedCar", car.Pose.Position, Yaw(car.Pose.Yaw));
-        CarModel::BuildStatic(object, car.Color);
+        TrafficCar::Build(object, car.Color, driverNames);
     }
     GameObject& traffic = Child(root, "Traffic", {});
     for (const auto& car : l.TrafficCars) {
         GameObject& object = Child(traffic, "TrafficCar", car.Pose.Position, Yaw(car.Pose.Yaw));
-        object.SetTag("OtherCar");
-        CarModel::BuildStatic(object, car.Color);
-        auto& body = object.AddComponent<Rigidbody>();
-        body.SetMass(1200);
-        body.SetIsKinematic(true);  // traffic waits until something wakes it
+        TrafficCar::Build(object, car.Color, driverNames);
     }
     GameObject& props = Child(root, "Props", {});
     for (const auto& prop : l.Props) {

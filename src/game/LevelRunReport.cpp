@@ -22,13 +22,16 @@ LevelRunReport LevelRunReport::Read(int levelIndex) {
     r.AverageSpeedKmh = MainCar::AverageSpeedKmh;
     r.Distance = MainCar::TraveledMeters;
     r.ReverseChanges = MainCar::TimesChangedToReverse;
+    r.PropsKnockedOver = MainCar::DestructiblesHit;
+    r.Mayhem = MainCar::MayhemScore;
+    r.Cash = MainCar::ExtraCash;
     return r;
 }
 
 std::string LevelRunReport::SummaryLine() const {
     return fmt::format(
         "level {}: {} in {:.1f} s, crashes {}, top speed {} km/h, average speed {} km/h, "
-        "distance {:.0f}, reverse changes {}, seed {}",
+        "distance {:.0f}, reverse changes {}, props knocked over {}, mayhem {}, cash {}, seed {}",
         LevelNumber, Complete ? "complete" : "not complete", Seconds, Crashes, TopSpeedKmh,
-        AverageSpeedKmh, Distance, ReverseChanges, Seed);
+        AverageSpeedKmh, Distance, ReverseChanges, PropsKnockedOver, Mayhem, Cash, Seed);
 }

@@ -1,0 +1,87 @@
+#include "game/TrafficCar.h"
+
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/CanvasComponent.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WorldAnchor.h"
+#include "game/CarModel.h"
+#include "game/DriverSprites.h"
+#include "level/CityCar.h"
+#include "level/EmojiTrigger.h"
+
+namespace {
+
+using namespace Engine;
+using UI::RectTransform;
+
+// The car body's box, as CarModel::BuildStatic makes it.
+constexpr Vector3 BodySize{1.8f, 1.4f, 4.2f};
+
+// The badge over the roof: a dark card with the face and the flag side by
+// side and the name below, its bottom centre on the anchor point.
+void BuildBadge(GameObject& badge, EmojiTrigger& trigger) {
+    auto& canvas = badge.AddComponent<UI::CanvasComponent>().Root();
+    canvas.SetSortOrder(TrafficCar::BadgeSortOrder);
+    auto& card = canvas.AddChild<UI::Image>("DriverBadge", Color::Hex(0x1b2230, 0.82f));
+    card.SetSprite("RoundedRect");
+    card.SetRaycastTarget(false);
+    card.SetLayout(RectTransform::At({0, 0}, {0, 0}, {230, 130}, {0.5f, 1.0f}));
+
+    auto& face = card.AddChild<UI::Image>("DriverFace");
+    face.SetRaycastTarget(false);
+    face.SetSprite(DriverSprites::HappyFaces().front());
+    face.SetLayout(RectTransform::At({0.5f, 0}, {-50, 44}, {64, 64}));
+    auto& flag = card.AddChild<UI::Image>("DriverFlag");
+    flag.SetRaycastTarget(false);
+    flag.SetLayout(RectTransform::At({0.5f, 0}, {40, 44}, {84, 56}));
+    auto& name = card.AddChild<UI::Text>("DriverName");
+    name.SetLayout(RectTransform::At({0.5f, 1}, {0, -24}, {220, 36}));
+    name.SetFontSize(30);
+    name.SetBold(true);
+    name.SetWrap(false);
+    name.SetAlignment(UI::TextAlignment::MiddleCenter);
+
+    badge.AddComponent<UI::WorldAnchor>().Target = card;
+    trigger._emojiCanvas = badge;
+    trigger._emojiImage = face;
+    trigger._flagImage = flag;
+    trigger._nameText = name;
+}
+
+}  // namespace
+
+CityCar& TrafficCar::Build(GameObject& root, Color paint,
+                           std::shared_ptr<const std::vector<std::string>> driverNames) {
+    root.SetTag(CityCar::Tag);
+    CarModel::BuildStatic(root, paint);
+    auto& body = root.AddComponent<Rigidbody>();
+    body.SetMass(Mass);
+    body.SetIsKinematic(true);
+
+    GameObject& centre = GameObject::Create("CenterOfMass", &root.GetTransform());
+    centre.GetTransform().SetLocalPosition({0, 0.5f, 0});
+
+    GameObject& zone = GameObject::Create("EmojiTrigger", &root.GetTransform());
+    zone.SetTag(EmojiTrigger::ZoneTag);
+    zone.AddComponent<BoxCollider>(
+        Vector3{BodySize.x + 2 * ZoneMargin, 2.5f, BodySize.z + 2 * ZoneMargin},
+        Vector3{0, 1.25f, 0}, true);
+    auto& trigger = zone.AddComponent<EmojiTrigger>();
+    trigger._happyEmojis = DriverSprites::HappyFaces();
+    trigger._angryEmoji = DriverSprites::AngryFace();
+    trigger._flags = DriverSprites::Flags();
+    trigger._namesList = std::move(driverNames);
+
+    GameObject& badge = GameObject::Create("Badge", &zone.GetTransform());
+    badge.GetTransform().SetLocalPosition({0, BadgeHeight, 0});
+    BuildBadge(badge, trigger);
+
+    auto& car = root.AddComponent<CityCar>();
+    car._emojiTrigger = trigger;
+    car.Rigidbody = body;
+    car.CenterOfMass = centre.GetTransform();
+    return car;
+}
