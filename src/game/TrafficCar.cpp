@@ -40,6 +40,7 @@ void BuildBadge(GameObject& badge, EmojiTrigger& trigger) {
     auto& name = card.AddChild<UI::Text>("DriverName");
     name.SetLayout(RectTransform::At({0.5f, 1}, {0, -24}, {220, 36}));
     name.SetFontSize(30);
+    name.SetColor(Color::White());
     name.SetBold(true);
     name.SetWrap(false);
     name.SetAlignment(UI::TextAlignment::MiddleCenter);
