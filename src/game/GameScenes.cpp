@@ -14,13 +14,12 @@
 #include "game/CarModel.h"
 #include "game/DriverSprites.h"
 #include "game/LevelBuilder.h"
+#include "game/LevelScene.h"
 #include "game/MenuScene.h"
 #include "game/MenuScreens.h"
 #include "game/PlayerCar.h"
 #include "level/DrivingButtonFirstUses.h"
 #include "level/GameManager.h"
-#include "level/InputManager.h"
-#include "level/UiManager.h"
 #include "meta/audio/AudioManager.h"
 #include "meta/energy/EnergyManager.h"
 
@@ -59,9 +58,7 @@ void BuildGameScene(Scene&, const std::shared_ptr<const GameContent>& content, i
     cameraObject.AddComponent<Camera>().SetFieldOfView(PlayerCar::FieldOfView);
     manager.ChaseCamera = PlayerCar::AddFollowCamera(cameraObject);
 
-    GameObject& screen = GameObject::Create("LevelScreen");
-    screen.AddComponent<UiManager>();
-    screen.AddComponent<InputManager>();
+    LevelScene::BuildScreen({}, manager.ChaseCamera);
 }
 
 }  // namespace

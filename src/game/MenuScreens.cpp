@@ -2,6 +2,7 @@
 
 #include "engine/ui/ScreenKit.h"
 #include "engine/ui/UiTheme.h"
+#include "game/SettingsScreen.h"
 
 using namespace Engine;
 using namespace Engine::UI;
@@ -11,8 +12,6 @@ namespace {
 constexpr Vector2 kStatBlock{36, 26};
 constexpr float kStatGap = 6;
 const char* const kStatNames[4] = {"Top speed", "Brake", "Acceleration", "Weight"};
-const char* const kControllerNames[4] = {"Arrows", "Tilt", "Wheel", "Joystick"};
-const char* const kQualityNames[3] = {"Low", "Medium", "High"};
 
 // A screen over the 3D showroom: clear (the scene shows through), catching
 // every press, navigable.
@@ -170,41 +169,17 @@ void BuildSelectMode(Canvas& root, MenuScreens& s, int levelCount) {
 }
 
 void BuildSettings(Canvas& root, MenuScreens& s) {
-    const UiTheme& t = UiTheme::Current();
-    Panel& panel = AddScreen(root, "SettingsPanel", t.Backdrop);
-    panel.BackButton = "SettingsClose";
-    s.Settings = panel;
-    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Settings", {1180, 860});
-    Label(card, "ControlsCaption", "Touch controls", TextRole::Small, {0, -250}, {1000, 44});
-    for (int i = 0; i < 4; ++i) {
-        Button& b = ScreenKit::AddButton(card, "Controller" + std::to_string(i), kControllerNames[i],
-                                         ButtonRole::Secondary,
-                                         ScreenKit::Row(static_cast<std::size_t>(i), 4, -176,
-                                                        {240, 96}));
-        s.ControllerButtons.push_back(b);
-    }
-    Label(card, "GraphicsCaption", "Graphics quality", TextRole::Small, {0, -74}, {1000, 44});
-    for (int i = 0; i < 3; ++i) {
-        Button& b = ScreenKit::AddButton(card, "Graphics" + std::to_string(i), kQualityNames[i],
-                                         ButtonRole::Secondary,
-                                         ScreenKit::Row(static_cast<std::size_t>(i), 3, 0,
-                                                        {300, 96}));
-        s.GraphicsButtons.push_back(b);
-    }
-    Label(card, "SoundCaption", "Sound", TextRole::Small, {0, 100}, {1000, 44});
-    Button& sound = ScreenKit::AddButton(card, "SoundToggle", "SFX - On", ButtonRole::Secondary,
-                                         ScreenKit::Row(0, 2, 176, {420, 96}));
-    Button& music = ScreenKit::AddButton(card, "MusicToggle", "Music - On", ButtonRole::Secondary,
-                                         ScreenKit::Row(1, 2, 176, {420, 96}));
-    s.SoundToggle = sound;
-    s.MusicToggle = music;
-    s.SoundCaption = ScreenKit::LabelOf(sound);
-    s.MusicCaption = ScreenKit::LabelOf(music);
-    s.SettingsClose =
-        AddButton(card, "SettingsClose", "Done", ButtonRole::Primary, {0, 320}, {360, 104});
-    s.SelectedLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.Primary.Fill};
-    s.PlainLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.Secondary.Fill};
-    panel.SetActive(false);
+    SettingsScreen settings = SettingsScreen::Build(root, "SettingsPanel");
+    s.Settings = settings.SettingsPanel;
+    s.ControllerButtons = settings.ControllerButtons;
+    s.GraphicsButtons = settings.GraphicsButtons;
+    s.SelectedLook = settings.SelectedLook;
+    s.PlainLook = settings.PlainLook;
+    s.SoundToggle = settings.SoundToggle;
+    s.MusicToggle = settings.MusicToggle;
+    s.SettingsClose = settings.SettingsClose;
+    s.SoundCaption = settings.SoundCaption;
+    s.MusicCaption = settings.MusicCaption;
 }
 
 void BuildGarage(Canvas& root, MenuScreens& s) {
