@@ -70,6 +70,10 @@ void UiManager::Reset() {
     SetShown(AcceleratorTutorialFinger, false);
     SetShown(BrakeTutorialFinger, false);
     SetShown(LevelCompleteBackToMenuButton, CurrentLevel > 6);
+    // The tutorial levels hide the handbrake button every frame; a level past
+    // them shows it again, whatever was played before it in this scene.
+    if (!IsInTutorial())
+        SetShown(HandBrakeButton, true);
     UpdateTutorialFingers();
 
     if (Engine::GameObject* car = GameManager::MainPlayer.Get())
