@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraView.h"
 #include "engine/ui/Canvas.h"
 #include "level/GameManager.h"
 #include "level/ParkingPoint.h"
@@ -57,23 +58,28 @@ void ZoneDirectionIndicator::LateUpdate() {
     }
 
     const Engine::Vector2 centre = size * 0.5f;
-    const Engine::Vector2 lo{EdgeMargin, EdgeMargin};
-    const Engine::Vector2 hi{size.x - EdgeMargin, size.y - EdgeMargin};
     Engine::Vector2 at;
     if (onScreen) {
-        at = {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y - AboveZone, lo.y, hi.y)};
+        at = {std::clamp(p.x, EdgeMargin.x, size.x - EdgeMargin.x),
+              std::clamp(p.y - AboveZone, EdgeMargin.y, size.y - EdgeMargin.y)};
         _heading = 90;
-    } else {
-        // Behind the camera the projection is mirrored through the centre.
+    } else if (p.z > 0) {
+        // Ahead but outside the view: where the line from the centre to the
+        // zone leaves the screen.
         Engine::Vector2 d{p.x - centre.x, p.y - centre.y};
-        if (p.z <= 0)
-            d = -d;
-        if (std::fabs(d.x) < 1e-3f && std::fabs(d.y) < 1e-3f)
-            d = {0, 1};
-        const float tx = std::fabs(d.x) > 1e-6f ? (centre.x - EdgeMargin) / std::fabs(d.x) : 1e30f;
-        const float ty = std::fabs(d.y) > 1e-6f ? (centre.y - EdgeMargin) / std::fabs(d.y) : 1e30f;
+        const float tx = std::fabs(d.x) > 1e-6f ? (centre.x - EdgeMargin.x) / std::fabs(d.x) : 1e30f;
+        const float ty = std::fabs(d.y) > 1e-6f ? (centre.y - EdgeMargin.y) / std::fabs(d.y) : 1e30f;
         at = centre + d * std::min(tx, ty);
         _heading = std::atan2(d.y, d.x) * kDegrees;
+    } else {
+        // Behind the camera: at the side to turn to, pointing from sideways
+        // (the zone beside the car) down to straight down (right behind it).
+        const Engine::Vector3 local = camera->View().ViewMatrix().MultiplyPoint(target);
+        const bool right = local.x >= 0;
+        const float behind = std::clamp(std::fabs(std::atan2(local.x, -local.z)) * kDegrees - 90.0f,
+                                        0.0f, 90.0f) / 90.0f;
+        at = {right ? size.x - EdgeMargin.x : EdgeMargin.x, centre.y + behind * size.y * 0.1f};
+        _heading = right ? 90 * behind : 180 - 90 * behind;
     }
 
     indicator->SetPosition(at);

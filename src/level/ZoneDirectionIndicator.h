@@ -10,15 +10,17 @@
 // Where to go: while the level is played and its parking zone is off screen
 // or far from the car, an arrow at the edge of the screen points to the
 // zone with the distance in metres ("42 m"). A zone that is far but on
-// screen gets the arrow just above it, pointing down at it. Hidden while the
+// screen gets the arrow just above it, pointing down at it; a zone behind
+// the camera gets it at the side to turn to. Hidden while the
 // zone is on screen and near, without a car, a zone or a camera, and once
 // the level is complete or lost.
 class ZoneDirectionIndicator : public Engine::Component {
 public:
     // Beyond this distance (metres, along the ground) the zone counts as far.
     static constexpr float FarDistance = 25.0f;
-    // Distance of the arrow's centre from the screen's edge, canvas units.
-    static constexpr float EdgeMargin = 120.0f;
+    // Distance of the arrow's centre from the screen's sides and from its
+    // top and bottom (clear of the HUD's rows), canvas units.
+    static constexpr Engine::Vector2 EdgeMargin{150.0f, 200.0f};
     // How far above a far zone on screen the arrow floats, canvas units.
     static constexpr float AboveZone = 90.0f;
 

@@ -652,7 +652,10 @@ void UiRenderer::RegisterBuiltInSprites() {
     });
     RegisterSprite("Arrow", [](UiRenderer& ui, const Rect& r, Color tint, T t) {
         float mid = r.y + r.height * 0.5f, head = r.x + r.width * 0.55f;
-        ui.FillRect({r.x, mid - r.height * 0.16f, head - r.x + 1, r.height * 0.32f}, tint, 0, t);
+        // The shaft reaches a little under the head (a share of the width, not
+        // a pixel: a turned arrow is drawn into a unit square).
+        ui.FillRect({r.x, mid - r.height * 0.16f, head - r.x + r.width * 0.02f, r.height * 0.32f},
+                    tint, 0, t);
         ui.FillPolygon({{head, r.y}, {r.x + r.width, mid}, {head, r.y + r.height}}, tint, t);
     });
     RegisterSprite("Check", [](UiRenderer& ui, const Rect& r, Color tint, T t) {

@@ -210,6 +210,15 @@ TEST_F(UiRendererTest, SpritesDrawInsideTheirRectangle) {
         EXPECT_GT(LitPixels(image, Px(660), Py(240), Px(1260), Py(840)), 200) << name;
         EXPECT_EQ(LitPixels(image, 0, 0, Px(650), H), 0) << name;
         EXPECT_EQ(LitPixels(image, Px(1270), 0, W, H), 0) << name;
+        // A turned widget draws its sprite into the unit square through a
+        // map: the picture must scale with it and stay inside too.
+        UI::Affine2D square = UI::Affine2D::Translation({660, 240}) * UI::Affine2D::Scale(600, 600);
+        image = Draw([&](UiRenderer& u) {
+            u.DrawSprite(name, {0, 0, 1, 1}, Color::White(), square);
+        });
+        EXPECT_GT(LitPixels(image, Px(660), Py(240), Px(1260), Py(840)), 200) << name;
+        EXPECT_EQ(LitPixels(image, 0, 0, Px(650), H), 0) << name << " in the unit square";
+        EXPECT_EQ(LitPixels(image, Px(1270), 0, W, H), 0) << name << " in the unit square";
     }
     EXPECT_TRUE(ui->HasSprite("Face"));
     EXPECT_FALSE(ui->HasSprite("NoSuchSprite"));
