@@ -103,19 +103,30 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
     Widget& panel = AddLayer(root, N::GameplayPanel);
     s.Gameplay = panel;
 
+    // The top centre is the banner's: the HUD keeps to the top corners.
     // Top left: the level and the time.
-    Widget& level = AddBadge(panel, "LevelBadge", Corner({0, 0}, {40, 36}, {270, 96}));
-    s.LevelLabel = Label(level, "LevelText", "LVL  1", TextRole::Heading, {0, 0}, {240, 80});
-    Widget& timer = AddBadge(panel, "TimerBadge", Corner({0, 0}, {330, 36}, {230, 96}));
-    s.TimerLabel = Label(timer, "TimerText", "00:00", TextRole::Heading, {0, 0}, {200, 80});
+    Widget& level = AddBadge(panel, "LevelBadge", Corner({0, 0}, {40, 36}, {230, 96}));
+    s.LevelLabel = Label(level, "LevelText", "LVL  1", TextRole::Heading, {0, 0}, {210, 80});
+    s.LevelLabel->SetFontSize(46);
+    Widget& timer = AddBadge(panel, "TimerBadge", Corner({0, 0}, {286, 36}, {180, 96}));
+    s.TimerLabel = Label(timer, "TimerText", "00:00", TextRole::Heading, {0, 0}, {170, 80});
+    s.TimerLabel->SetFontSize(46);
 
-    // Top centre: the mayhem score and the toast under it.
-    Widget& mayhem = AddBadge(panel, "MayhemBadge", Corner({0.5f, 0}, {0, 36}, {420, 96}));
+    // Top right: camera and pause with their keys, the mayhem score under
+    // them and the toast under that.
+    s.Camera = ScreenKit::AddButton(panel, N::CameraButton, "View (C)", ButtonRole::Secondary,
+                                    Corner({1, 0}, {-276, 36}, {190, 96}));
+    s.Pause = ScreenKit::AddButton(panel, N::PauseButton, "Pause (Esc)", ButtonRole::Secondary,
+                                   Corner({1, 0}, {-40, 36}, {220, 96}));
+    for (Button* b : {&*s.Camera, &*s.Pause})
+        if (Text* label = ScreenKit::LabelOf(*b))
+            label->SetFontSize(t.SmallSize);
+    Widget& mayhem = AddBadge(panel, "MayhemBadge", Corner({1, 0}, {-40, 152}, {426, 96}));
     Label(mayhem, "Caption", "MAYHEM", TextRole::Small, {-90, 0}, {180, 60});
     s.MayhemLabel = Label(mayhem, "MayhemText", "0", TextRole::Heading, {100, 0}, {200, 80},
                           TextAlignment::MiddleLeft);
     auto& toast = panel.AddChild<CanvasGroup>("ScoreToast");
-    toast.SetLayout(Corner({0.5f, 0}, {0, 146}, {320, 90}));
+    toast.SetLayout(Corner({1, 0}, {-90, 258}, {320, 90}));
     toast.SetAlpha(0);
     toast.SetBlocksRaycasts(false);
     Text& toastText = ScreenKit::AddLabel(toast, "ScoreToastText", "", TextRole::HudNumber,
@@ -123,12 +134,6 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
     toastText.SetColor(t.Accent);
     s.Toast = toast;
     s.ToastText = toastText;
-
-    // Top right: camera and pause, with their keys.
-    s.Camera = ScreenKit::AddButton(panel, N::CameraButton, "View  [C]", ButtonRole::Secondary,
-                                    Corner({1, 0}, {-330, 36}, {270, 96}));
-    s.Pause = ScreenKit::AddButton(panel, N::PauseButton, "Pause  [Esc]", ButtonRole::Secondary,
-                                   Corner({1, 0}, {-40, 36}, {270, 96}));
 
     // Left, under the level: the car from above with a lamp at each wheel.
     Widget& lamps = AddBadge(panel, "WheelLamps", Corner({0, 0}, {40, 156}, {170, 250}));
@@ -264,9 +269,9 @@ void BuildTutorials(Canvas& root, LevelScreens& s) {
     Button& area = ScreenKit::AddButton(overlay, N::BrakeTutorialDismissArea, "TAP HERE\nTO BRAKE",
                                         ButtonRole::Primary,
                                         Corner({1, 1}, {-250, -30}, {270, 270}));
-    Color glow = WithAlpha(t.Accent, 0.45f);
-    area.StateColors = ButtonStateColors{glow, WithAlpha(t.Accent, 0.6f), WithAlpha(t.Accent, 0.75f),
-                                         glow, WithAlpha(t.Accent, 0.6f)};
+    Color glow = WithAlpha(t.Accent, 0.88f);
+    area.StateColors = ButtonStateColors{glow, t.Accent, WithAlpha(t.Accent, 0.75f),
+                                         glow, t.Accent};
     area.SetSprite(ScreenKit::Rounded(t.CardRadius));
     overlay.SetActive(false);
     s.BrakeOverlay = overlay;
@@ -277,9 +282,9 @@ void BuildPause(Canvas& root, LevelScreens& s) {
     Panel& panel = ScreenKit::AddBlockingPanel(root, N::PausePanel);
     panel.DefaultFocus = N::Resume;
     panel.BackButton = N::Resume;
-    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Paused", {760, 900});
+    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Paused", {760, 820}, {0, 50});
     const Vector2 size{560, 104};
-    const float top = -270;
+    const float top = -250;
     s.Resume = ScreenKit::AddButton(card, N::Resume, "Resume", ButtonRole::Primary,
                                     ScreenKit::Column(0, top, size));
     s.PauseSettings = ScreenKit::AddButton(card, N::PauseSettings, "Settings",
@@ -299,14 +304,16 @@ void BuildLevelComplete(Canvas& root, LevelScreens& s) {
     Panel& panel = ScreenKit::AddBlockingPanel(root, N::LevelCompletePanel);
     panel.DefaultFocus = N::NextLevel;
     s.LevelComplete = panel;
-    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Level Complete", {1560, 920});
+    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Level Complete", {1560, 860},
+                                          {0, 50});
     s.LevelCompleteTitle = static_cast<Text*>(card.Find("Title"));
 
-    // Left: stars, reward, mayhem, balance.
+    // Left: stars, then the reward and the balance side by side (the coins
+    // fly from one to the other), then the mayhem.
     const float lx = -390;
-    const float starX[3] = {lx - 180, lx, lx + 180};
-    const float starY[3] = {-230, -250, -230};
-    const float starSize[3] = {150, 180, 150};
+    const float starX[3] = {lx - 170, lx, lx + 170};
+    const float starY[3] = {-185, -200, -185};
+    const float starSize[3] = {140, 170, 140};
     for (std::size_t i = 0; i < 3; ++i) {
         ScreenKit::AddImage(card, "StarSlot" + std::to_string(i), "Star", t.Border,
                             ScreenKit::Place({starX[i], starY[i]}, {starSize[i], starSize[i]}));
@@ -314,50 +321,60 @@ void BuildLevelComplete(Canvas& root, LevelScreens& s) {
             card, "Star" + std::to_string(i), "Star", t.Accent,
             ScreenKit::Place({starX[i], starY[i]}, {starSize[i], starSize[i]}));
     }
-    Label(card, "RewardCaption", "Reward", TextRole::Small, {lx, -110}, {500, 44});
-    s.RewardCoin = AddCoin(card, "RewardCashIcon", {lx - 120, -45}, 84);
-    s.RewardText = Label(card, "RewardCoinText", "0", TextRole::HudNumber, {lx + 50, -45},
-                         {260, 90}, TextAlignment::MiddleLeft);
-    Label(card, "MayhemCaption", "Mayhem", TextRole::Small, {lx, 45}, {500, 44});
-    s.MayhemScoreText = Label(card, "LevelCompleteMayhemScoreText", "", TextRole::Body, {lx, 95},
+    const float rewardX = lx - 150, balanceX = lx + 170, amountsY = 10;
+    Label(card, "RewardCaption", "Reward", TextRole::Small, {rewardX, amountsY - 66}, {300, 44});
+    s.RewardCoin = AddCoin(card, "RewardCashIcon", {rewardX - 80, amountsY}, 80);
+    s.RewardText = Label(card, "RewardCoinText", "0", TextRole::HudNumber,
+                         {rewardX + 70, amountsY}, {200, 90}, TextAlignment::MiddleLeft);
+    Label(card, "BalanceCaption", "Your coins", TextRole::Small, {balanceX, amountsY - 66},
+          {300, 44});
+    s.BalanceCoin = AddCoin(card, "LevelCompleteCashIcon", {balanceX - 80, amountsY}, 64);
+    s.BalanceText = Label(card, "LevelCompleteCashText", "0", TextRole::Heading,
+                          {balanceX + 70, amountsY}, {200, 80}, TextAlignment::MiddleLeft);
+    Label(card, "MayhemCaption", "Mayhem", TextRole::Small, {lx, 120}, {500, 44});
+    s.MayhemScoreText = Label(card, "LevelCompleteMayhemScoreText", "", TextRole::Body, {lx, 172},
                               {560, 56});
-    Label(card, "BalanceCaption", "Your coins", TextRole::Small, {lx, 160}, {500, 44});
-    s.BalanceCoin = AddCoin(card, "LevelCompleteCashIcon", {lx - 120, 220}, 64);
-    s.BalanceText = Label(card, "LevelCompleteCashText", "0", TextRole::Heading, {lx + 50, 220},
-                          {260, 70}, TextAlignment::MiddleLeft);
 
-    // Right: the drivers greeted and angered on the way.
+    // Right: the drivers greeted and angered on the way, each row in a box.
     const float rx = 390;
-    ScreenKit::AddImage(card, "HappyFace", "Face", t.Positive,
-                        ScreenKit::Place({rx - 250, -290}, {48, 48}));
-    Label(card, "HappyCaption", "Drivers you greeted", TextRole::Small, {rx + 30, -290},
-          {500, 44}, TextAlignment::MiddleLeft);
-    ScreenKit::AddImage(card, "AngryFace", "SadFace", t.Negative,
-                        ScreenKit::Place({rx - 250, 0}, {48, 48}));
-    Label(card, "AngryCaption", "Drivers you angered", TextRole::Small, {rx + 30, 0}, {500, 44},
-          TextAlignment::MiddleLeft);
-    const char* const rows[2] = {"HappyFlags", "AngryFlags"};
-    const float rowTop[2] = {-258, 32};
-    for (int i = 0; i < 2; ++i) {
-        Widget& area = card.AddChild<Widget>(std::string(rows[i]) + "Area");
-        area.SetLayout(ScreenKit::Place({rx, rowTop[i] + 118}, {560, 236}));
-        Widget& content = area.AddChild<Widget>(rows[i]);
+    struct Row {
+        const char* Name;
+        const char* Face;
+        Color Tint;
+        const char* Caption;
+        float Centre;
+    };
+    const Row rows[2] = {{"HappyFlags", "Face", t.Positive, "Drivers you greeted", -195},
+                         {"AngryFlags", "SadFace", t.Negative, "Drivers you angered", 100}};
+    for (const Row& row : rows) {
+        const std::string name = row.Name;
+        Widget& box = card.AddChild<Widget>(name + "Box");
+        box.SetLayout(ScreenKit::Place({rx, row.Centre}, {620, 270}));
+        ScreenKit::AddImage(box, "Background", ScreenKit::Rounded(t.ControlRadius), t.PanelRaised,
+                            RectTransform::Stretch());
+        ScreenKit::AddImage(box, "Face", row.Face, row.Tint, Corner({0, 0}, {24, 16}, {44, 44}));
+        ScreenKit::AddLabel(box, "Caption", row.Caption, TextRole::Small,
+                            Corner({0, 0}, {80, 16}, {500, 44}))
+            .SetAlignment(TextAlignment::MiddleLeft);
+        Widget& area = box.AddChild<Widget>(name + "Area");
+        area.SetLayout(Corner({0.5f, 0}, {0, 64}, {600, 222}));
+        Widget& content = area.AddChild<Widget>(name);
         RectTransform top;
         top.AnchorMin = {0, 0};
         top.AnchorMax = {1, 0};
         top.Pivot = {0.5f, 0};
         top.SizeDelta = {0, 40};
         content.SetLayout(top);
-        (i == 0 ? s.HappyFlags : s.AngryFlags) = content;
+        (name == "HappyFlags" ? s.HappyFlags : s.AngryFlags) = content;
     }
 
     // Bottom: the ad bonus, the next level, the menu.
-    s.RewardedAd = AddButton(card, N::RewardedAd, "Watch an ad: x3 reward", ButtonRole::Secondary,
-                             {-430, 350}, {560, 112});
-    s.NextLevel = AddButton(card, N::NextLevel, "Next level", ButtonRole::Primary, {120, 350},
+    s.RewardedAd = AddButton(card, N::RewardedAd, "Watch ad: x3 coins", ButtonRole::Secondary,
+                             {-480, 350}, {500, 112});
+    s.NextLevel = AddButton(card, N::NextLevel, "Next level", ButtonRole::Primary, {0, 350},
                             {400, 112});
     s.LevelCompleteToMenu = AddButton(card, N::LevelCompleteMenu, "Menu", ButtonRole::Secondary,
-                                      {530, 350}, {300, 112});
+                                      {420, 350}, {300, 112});
 
     // The coins of the cash animation fly over the card.
     for (std::size_t i = 0; i < LevelScreens::CashParticleCount; ++i) {
@@ -377,8 +394,8 @@ void BuildGameOver(Canvas& root, LevelScreens& s) {
     Label(card, "Body", "No coins this time. Try the level again?", TextRole::Body, {0, -90},
           {840, 60});
     Label(card, "BalanceCaption", "Your coins", TextRole::Small, {0, -10}, {500, 44});
-    AddCoin(card, "GameOverCashIcon", {-90, 60}, 64);
-    s.GameOverBalance = Label(card, "GameOverCashText", "0", TextRole::Heading, {60, 60},
+    AddCoin(card, "GameOverCashIcon", {-70, 60}, 64);
+    s.GameOverBalance = Label(card, "GameOverCashText", "0", TextRole::Heading, {90, 60},
                               {240, 70}, TextAlignment::MiddleLeft);
     s.GameOverRestart = AddButton(card, N::GameOverRestart, "Try again", ButtonRole::Primary,
                                   {-200, 200}, {360, 112});
@@ -437,7 +454,7 @@ LevelScreens LevelScreens::Build(Canvas& root) {
     BuildTutorials(root, s);
     BuildStory(root, s);
     BuildPause(root, s);
-    s.Settings = SettingsScreen::Build(root, N::SettingsPanel);
+    s.Settings = SettingsScreen::Build(root, N::SettingsPanel, {0, 50});
     BuildLevelComplete(root, s);
     BuildGameOver(root, s);
     BuildPopUps(root, s);

@@ -20,14 +20,14 @@ Text& Caption(Widget& card, std::string name, std::string text, float y) {
 
 }  // namespace
 
-SettingsScreen SettingsScreen::Build(Widget& root, std::string panelName) {
+SettingsScreen SettingsScreen::Build(Widget& root, std::string panelName, Vector2 cardOffset) {
     const UiTheme& t = UiTheme::Current();
     SettingsScreen s;
     Panel& panel = ScreenKit::AddBlockingPanel(root, std::move(panelName));
     panel.SetColor(t.Backdrop);
     panel.BackButton = "SettingsClose";
     s.SettingsPanel = panel;
-    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Settings", {1180, 860});
+    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Settings", {1180, 860}, cardOffset);
     Caption(card, "ControlsCaption", "Touch controls", -250);
     for (int i = 0; i < 4; ++i) {
         Button& b = ScreenKit::AddButton(card, "Controller" + std::to_string(i), kControllerNames[i],

@@ -27,5 +27,7 @@ struct SettingsScreen {
     Ref<Engine::UI::Button> SoundToggle, MusicToggle, SettingsClose;
     Ref<Engine::UI::Text> SoundCaption, MusicCaption;
 
-    static SettingsScreen Build(Engine::UI::Widget& root, std::string panelName);
+    // The card sits at the screen's centre moved by `cardOffset`.
+    static SettingsScreen Build(Engine::UI::Widget& root, std::string panelName,
+                                Engine::Vector2 cardOffset = {});
 };

@@ -57,18 +57,21 @@ void ZoneDirectionIndicator::LateUpdate() {
         return;
     }
 
-    const Engine::Vector2 centre = size * 0.5f;
+    // The band the arrow stays in, and its middle.
+    const Engine::Vector2 lo{SideMargin, TopMargin};
+    const Engine::Vector2 hi{std::max(size.x - SideMargin, lo.x),
+                             std::max(size.y - BottomMargin, lo.y)};
+    const Engine::Vector2 centre = (lo + hi) * 0.5f;
     Engine::Vector2 at;
     if (onScreen) {
-        at = {std::clamp(p.x, EdgeMargin.x, size.x - EdgeMargin.x),
-              std::clamp(p.y - AboveZone, EdgeMargin.y, size.y - EdgeMargin.y)};
+        at = {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y - AboveZone, lo.y, hi.y)};
         _heading = 90;
     } else if (p.z > 0) {
-        // Ahead but outside the view: where the line from the centre to the
-        // zone leaves the screen.
-        Engine::Vector2 d{p.x - centre.x, p.y - centre.y};
-        const float tx = std::fabs(d.x) > 1e-6f ? (centre.x - EdgeMargin.x) / std::fabs(d.x) : 1e30f;
-        const float ty = std::fabs(d.y) > 1e-6f ? (centre.y - EdgeMargin.y) / std::fabs(d.y) : 1e30f;
+        // Ahead but outside the view: where the line from the band's middle
+        // to the zone leaves the band.
+        const Engine::Vector2 d{p.x - centre.x, p.y - centre.y};
+        const float tx = std::fabs(d.x) > 1e-6f ? (hi.x - centre.x) / std::fabs(d.x) : 1e30f;
+        const float ty = std::fabs(d.y) > 1e-6f ? (hi.y - centre.y) / std::fabs(d.y) : 1e30f;
         at = centre + d * std::min(tx, ty);
         _heading = std::atan2(d.y, d.x) * kDegrees;
     } else {
@@ -78,7 +81,7 @@ void ZoneDirectionIndicator::LateUpdate() {
         const bool right = local.x >= 0;
         const float behind = std::clamp(std::fabs(std::atan2(local.x, -local.z)) * kDegrees - 90.0f,
                                         0.0f, 90.0f) / 90.0f;
-        at = {right ? size.x - EdgeMargin.x : EdgeMargin.x, centre.y + behind * size.y * 0.1f};
+        at = {right ? hi.x : lo.x, lo.y + (hi.y - lo.y) * (0.5f + 0.5f * behind)};
         _heading = right ? 90 * behind : 180 - 90 * behind;
     }
 

@@ -18,9 +18,12 @@ class ZoneDirectionIndicator : public Engine::Component {
 public:
     // Beyond this distance (metres, along the ground) the zone counts as far.
     static constexpr float FarDistance = 25.0f;
-    // Distance of the arrow's centre from the screen's sides and from its
-    // top and bottom (clear of the HUD's rows), canvas units.
-    static constexpr Engine::Vector2 EdgeMargin{150.0f, 200.0f};
+    // Where the arrow's centre may go, as distances from the screen's sides,
+    // top and bottom (canvas units): clear of the HUD's labels at the top and
+    // of the driving controls along the bottom and in the corners.
+    static constexpr float SideMargin = 320.0f;
+    static constexpr float TopMargin = 300.0f;
+    static constexpr float BottomMargin = 560.0f;
     // How far above a far zone on screen the arrow floats, canvas units.
     static constexpr float AboveZone = 90.0f;
 

@@ -125,12 +125,11 @@ TEST_F(ZoneHudTest, AZoneOffScreenGetsTheArrowAtTheEdgeOnItsSide) {
         CameraLooking(c.CameraHeading);
         w.World.Frame();
         ASSERT_TRUE(indicator->IsShowing()) << c.CameraHeading;
-        const float edge = c.RightEdge ? Size.x - ZoneDirectionIndicator::EdgeMargin.x
-                                       : ZoneDirectionIndicator::EdgeMargin.x;
+        const float edge = c.RightEdge ? Size.x - ZoneDirectionIndicator::SideMargin
+                                       : ZoneDirectionIndicator::SideMargin;
         EXPECT_NEAR(Indicator->Position().x, edge, 1.0f) << c.CameraHeading;
-        EXPECT_GE(Indicator->Position().y, ZoneDirectionIndicator::EdgeMargin.y)
-            << c.CameraHeading;
-        EXPECT_LE(Indicator->Position().y, Size.y - ZoneDirectionIndicator::EdgeMargin.y)
+        EXPECT_GE(Indicator->Position().y, ZoneDirectionIndicator::TopMargin) << c.CameraHeading;
+        EXPECT_LE(Indicator->Position().y, Size.y - ZoneDirectionIndicator::BottomMargin)
             << c.CameraHeading;
         EXPECT_GE(indicator->Heading(), c.MinHeading) << c.CameraHeading;
         EXPECT_LE(indicator->Heading(), c.MaxHeading) << c.CameraHeading;
