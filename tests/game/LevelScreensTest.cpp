@@ -15,6 +15,7 @@
 #include "engine/vehicle/VehicleControls.h"
 #include "game/GameScenes.h"
 #include "game/LevelScreenNames.h"
+#include "game/LevelScreens.h"
 #include "game/ServicesConfig.h"
 #include "level/GameManager.h"
 #include "level/InputManager.h"
@@ -328,6 +329,48 @@ TEST(LevelScreens, TheWheelAndTheJoystickSteerAndSpringBack) {
     ui.Release(p);
     w.world.Frame();
     EXPECT_EQ(controls.Read(nullptr).Brake, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Flag entries fill a row two a line, 91 units a line, inside the height
+// the screen controller gives a row of that many flags.
+TEST(LevelScreenFlags, EntriesGoTwoALineInsideTheRowsHeight) {
+    auto canvas = Engine::UI::Canvas::Create();
+    LevelScreens screens = LevelScreens::Build(*canvas);
+    Engine::UI::Widget& row = *screens.HappyFlags;
+    const std::vector<std::string> flags{"FlagA", "FlagB", "FlagC", "FlagD", "FlagE"};
+    std::vector<Engine::Rect> placed;
+    for (const auto& flag : flags) {
+        auto& entry = LevelScreens::AddFlag(row, flag);
+        EXPECT_EQ(static_cast<Engine::UI::Image&>(entry).Sprite(), flag);
+        placed.push_back(entry.LocalRect());
+    }
+    const float height =
+        UiManager::FlagRowLineHeight * 3 + UiManager::FlagRowMargin;  // 5 flags: 3 lines
+    row.SetSizeDelta({0, height});
+    const Engine::Rect box = row.LocalRect();
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Engine::Rect r = row.GetChild(i).LocalRect();
+        EXPECT_GE(r.x, box.x) << i;
+        EXPECT_LE(r.XMax(), box.XMax()) << i;
+        EXPECT_GE(r.y, box.y) << i;
+        EXPECT_LE(r.YMax(), box.YMax()) << i;
+    }
+    // Two a line: the second flag beside the first, the third under it.
+    EXPECT_FLOAT_EQ(placed[1].y, placed[0].y);
+    EXPECT_GT(placed[1].x, placed[0].XMax());
+    EXPECT_FLOAT_EQ(placed[2].x, placed[0].x);
+    EXPECT_FLOAT_EQ(placed[2].y - placed[0].y, UiManager::FlagRowLineHeight);
+    EXPECT_FLOAT_EQ(placed[4].y - placed[0].y, 2 * UiManager::FlagRowLineHeight);
+
+    // Entries on their way out (a refill) do not count.
+    row.DestroyChildren();
+    auto& first = LevelScreens::AddFlag(row, "FlagF");
+    EXPECT_FLOAT_EQ(first.LocalRect().y, placed[0].y);
+    EXPECT_FLOAT_EQ(first.LocalRect().x, placed[0].x);
 }
 
 }  // namespace
