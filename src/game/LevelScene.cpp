@@ -9,6 +9,7 @@
 #include "game/LevelScreenNames.h"
 #include "game/LevelScreens.h"
 #include "game/LevelSprites.h"
+#include "game/LevelTitle.h"
 #include "level/InputManager.h"
 #include "level/UiManager.h"
 #include "level/WheelLamps.h"
@@ -161,6 +162,7 @@ void BindDriving(const LevelScreens& s, GameObject& screen) {
     indicator.Indicator = s.ZoneIndicator;
     indicator.Arrow = s.ZoneArrow;
     indicator.DistanceText = s.ZoneDistance;
+    screen.AddComponent<LevelTitle>().Label = s.StoryTitle;
     auto& lamps = screen.AddComponent<WheelLamps>();
     for (std::size_t i = 0; i < lamps.Lamps.size(); ++i)
         lamps.Lamps[i] = s.WheelLamps[i];

@@ -84,6 +84,7 @@ void BuildStory(Canvas& root, LevelScreens& s) {
     panel.DefaultFocus = N::StoryStart;
     s.Story = panel;
     Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Today's job", {1480, 780});
+    s.StoryTitle = static_cast<Text*>(card.Find("Title"));
     ScreenKit::AddImage(card, "PictureFrame", ScreenKit::Rounded(t.ControlRadius + 6),
                         t.PanelRaised, ScreenKit::Place({-350, 50}, {644, 484}));
     Image& picture =

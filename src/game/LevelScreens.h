@@ -24,7 +24,7 @@ struct LevelScreens {
 
     // The story before the level.
     Ref<Engine::UI::Panel> Story;
-    Ref<Engine::UI::Text> StoryText;
+    Ref<Engine::UI::Text> StoryTitle, StoryText;
     Ref<Engine::UI::Image> StoryPicture;
     Ref<Engine::UI::Button> StoryStart;
 

@@ -201,6 +201,9 @@ TEST(LevelScreens, TheTutorialPanelAndTheBrakeLessonArePressable) {
 // the pause menu resumes.
 TEST(LevelScreens, WhileDrivingNoControlHoldsTheFocus) {
     LevelWorld w(7);
+    auto* title = dynamic_cast<UI::Text*>(w.Find(N::StoryPanel)->Find("Card/Title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetText(), "Level 8");
     EXPECT_EQ(w.FocusedName(), N::StoryStart);
     w.Key(KeyCode::Enter);
     ASSERT_TRUE(w.Shown(N::GameplayPanel));
