@@ -3,12 +3,11 @@
 // by name, as a player's clicks would.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "game/GameDatabase.h"
 #include "game/GameProgram.h"
 
 namespace {
@@ -16,25 +15,11 @@ namespace {
 using GameProgram::TempFolder;
 namespace fs = std::filesystem;
 
+// The first column of a query's rows.
 std::vector<std::string> Column(const fs::path& database, const std::string& sql) {
     std::vector<std::string> values;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        ADD_FAILURE() << "cannot open " << database;
-        return values;
-    }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(statement, 0);
-            values.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-        }
-    } else {
-        ADD_FAILURE() << sqlite3_errmsg(db) << " in " << sql;
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    for (const auto& row : GameProgram::Query(database, sql))
+        values.push_back(row.at(0));
     return values;
 }
 
