@@ -225,6 +225,8 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
                                ButtonRole::Secondary, Corner({1, 1}, {-270, -310}, {230, 120}));
     if (Text* label = ScreenKit::LabelOf(handbrake))
         label->SetFontSize(t.SmallSize);
+    // Hidden until a level past the tutorial ones is set up.
+    handbrake.SetActive(false);
     s.HandbrakeGroup = handbrakeGroup;
     s.Handbrake = handbrake;
 

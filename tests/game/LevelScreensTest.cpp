@@ -179,6 +179,7 @@ TEST(LevelScreens, TheTutorialPanelAndTheBrakeLessonArePressable) {
     ASSERT_TRUE(w.Shown(N::TutorialPanel));
     EXPECT_TRUE(w.Pressable(N::TutorialDismiss));
     EXPECT_FALSE(w.Pressable(N::PauseButton));  // covered by the panel
+    EXPECT_FALSE(w.Shown(N::HandbrakeButton));  // not in the tutorial levels
     EXPECT_EQ(w.FocusedName(), N::TutorialDismiss);
     w.Key(KeyCode::Enter);
     EXPECT_FALSE(w.Shown(N::TutorialPanel));
