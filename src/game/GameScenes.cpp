@@ -58,7 +58,7 @@ void BuildGameScene(Scene&, const std::shared_ptr<const GameContent>& content, i
     cameraObject.AddComponent<Camera>().SetFieldOfView(PlayerCar::FieldOfView);
     manager.ChaseCamera = PlayerCar::AddFollowCamera(cameraObject);
 
-    LevelScene::BuildScreen({}, manager.ChaseCamera);
+    LevelScene::BuildScreen(content->StoryTexts, manager.ChaseCamera);
 }
 
 }  // namespace
