@@ -347,20 +347,20 @@ void BuildLevelComplete(Canvas& root, LevelScreens& s) {
         const char* Caption;
         float Centre;
     };
-    const Row rows[2] = {{"HappyFlags", "Face", t.Positive, "Drivers you greeted", -195},
-                         {"AngryFlags", "SadFace", t.Negative, "Drivers you angered", 100}};
+    const Row rows[2] = {{"HappyFlags", "Face", t.Positive, "Drivers you greeted", -160},
+                         {"AngryFlags", "SadFace", t.Negative, "Drivers you angered", 120}};
     for (const Row& row : rows) {
         const std::string name = row.Name;
         Widget& box = card.AddChild<Widget>(name + "Box");
-        box.SetLayout(ScreenKit::Place({rx, row.Centre}, {620, 270}));
+        box.SetLayout(ScreenKit::Place({rx, row.Centre}, {620, 260}));
         ScreenKit::AddImage(box, "Background", ScreenKit::Rounded(t.ControlRadius), t.PanelRaised,
                             RectTransform::Stretch());
-        ScreenKit::AddImage(box, "Face", row.Face, row.Tint, Corner({0, 0}, {24, 16}, {44, 44}));
+        ScreenKit::AddImage(box, "Face", row.Face, row.Tint, Corner({0, 0}, {24, 10}, {44, 44}));
         ScreenKit::AddLabel(box, "Caption", row.Caption, TextRole::Small,
-                            Corner({0, 0}, {80, 16}, {500, 44}))
+                            Corner({0, 0}, {80, 10}, {500, 44}))
             .SetAlignment(TextAlignment::MiddleLeft);
         Widget& area = box.AddChild<Widget>(name + "Area");
-        area.SetLayout(Corner({0.5f, 0}, {0, 64}, {600, 222}));
+        area.SetLayout(Corner({0.5f, 0}, {0, 50}, {600, 222}));
         Widget& content = area.AddChild<Widget>(name);
         RectTransform top;
         top.AnchorMin = {0, 0};
