@@ -28,9 +28,13 @@ function(curbside_layer_tests name folder)
                        PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()
 
-foreach(layer foundation persistence analytics ads host config level game)
+foreach(layer foundation persistence analytics ads host config level)
   curbside_layer_tests(${layer} tests/${layer})
 endforeach()
+curbside_layer_tests(game tests/game EXCLUDE tests/game/render)
+# The drivers' faces and flags draw through OpenGL: no leak check there (see engine_gl).
+curbside_layer_tests(game_gl tests/game/render LIBRARY curbside_game)
+target_sources(game_gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/LeakCheckOff.cpp)
 # The engine's window and renderer tests run in their own executable: the
 # OpenGL driver (Mesa, loaded and unloaded at run time) leaves allocations
 # behind at exit that are not ours, so that executable turns leak checking
