@@ -8,6 +8,7 @@
 #include "game/ArrowBob.h"
 #include "game/LevelBuilder.h"
 #include "game/ZoneWiring.h"
+#include "level/TutorialTrigger.h"
 
 namespace {
 
@@ -61,5 +62,7 @@ GameObject& LevelZones::BuildTutorialZone(GameObject& level, const LayoutZone& z
     GameObject& object = ZoneObject(level, "TutorialZone", zone);
     Shape(object, "Look", {0, 0.01f, 0}, {zone.Size.x, 0.02f, zone.Size.y}, Quaternion::Identity(),
           Material::Translucent(Color::Hex(0x3c9bff), 0.35f));
+    // Driving in opens the brake tutorial (on the fourth level).
+    object.AddComponent<TutorialTrigger>();
     return object;
 }
