@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/CanvasComponent.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/WorldAnchor.h"
 #include "engine/vehicle/CarController.h"
@@ -35,6 +36,19 @@ using namespace Engine;
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The sprites of the flag images a flag row shows, in order.
+std::vector<std::string> FlagsShown(const UI::Widget& row) {
+    std::vector<std::string> sprites;
+    for (std::size_t i = 0; i < row.ChildCount(); ++i) {
+        const UI::Widget& child = row.GetChild(i);
+        if (child.IsDestroyQueued() || !child.ActiveSelf())
+            continue;
+        if (const auto* image = dynamic_cast<const UI::Image*>(&child))
+            sprites.push_back(image->Sprite());
+    }
+    return sprites;
 }
 
 // Faces and flags have names of their own: a few happy faces, one angry face
@@ -214,6 +228,11 @@ TEST_F(TrafficLevel, TheLevelEndGathersAGreetedAndAnAngeredDriversFlags) {
         EXPECT_FALSE(Contains(screen._happyFlags, b.flagTriggered));
         EXPECT_FALSE(Contains(screen._angryFlags, a.flagTriggered));
     }
+    // The panel's two rows show those flags.
+    ASSERT_TRUE(screen._happyFlagsContent && screen._angryFlagsContent);
+    EXPECT_TRUE(screen._happyFlagsContent->ActiveInHierarchy());
+    EXPECT_EQ(FlagsShown(*screen._happyFlagsContent), screen._happyFlags);
+    EXPECT_EQ(FlagsShown(*screen._angryFlagsContent), screen._angryFlags);
 }
 
 // A new set-up of the level puts the pushed car back: in its pose, resting,
