@@ -84,6 +84,14 @@ TEST(GameProgramBadInput, EachFaultIsOneLineAndAFailingExit) {
              return std::vector<std::string>{"--content", dir};
          },
          1, "game.json: Levels[0].Template: 'level-01\\0x' must not hold control characters"},
+        {"a driver's name too long for its badge",
+         [&](const TempFolder& t) {
+             auto dir = content(t);
+             edit(t / "content" / "driver-names.json", "\"Jake\"", "\"Jake the Magnificent\"");
+             return std::vector<std::string>{"--content", dir};
+         },
+         1,
+         "driver-names.json: Names[1]: 'Jake the Magnificent' is longer than 16 characters"},
         {"a story that is not a text",
          [&](const TempFolder& t) {
              auto dir = content(t);
