@@ -308,6 +308,7 @@ int GameApp::Run() {
     // counts the whole run in unscaled time, boot and screens included, so
     // no screen that stops game time holds a run for ever.
     auto played = [] { return Time::UnscaledTimeSinceStart(); };
+    std::optional<LevelRunReport> completed;
     std::vector<double> frameMicros;
     auto runStart = std::chrono::steady_clock::now();
     while (!runtime.HasQuit()) {
@@ -331,6 +332,10 @@ int GameApp::Run() {
                 break;
             continue;
         }
+        // The level's figures as they were when it was completed: a run
+        // that goes on for its pictures does not lengthen the level's time.
+        if (GameManager::IsLevelComplete && !completed)
+            completed = summary();
         if (GameManager::IsLevelComplete && picturesDone) {
             break;
         }
@@ -360,7 +365,7 @@ int GameApp::Run() {
             printLine(*line);
         return outcome(_cl.Autopilot && !levels.Finished() ? 1 : 0);
     }
-    auto report = summary();
+    auto report = completed ? *completed : summary();
     std::puts(report.SummaryLine().c_str());
     // An autopilot run is a check that the level can be finished.
     return outcome(_cl.Autopilot && !report.Complete ? 1 : 0);

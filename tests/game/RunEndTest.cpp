@@ -165,3 +165,30 @@ TEST(GameProgramRunEnd, NoDisplayIsOneLineAndAFailingExit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The figures of the summary line, from "complete in" on.
+std::string Figures(const std::string& output) {
+    const auto at = output.find("level 2: ");
+    return at == std::string::npos ? std::string() : output.substr(at, output.find('\n', at) - at);
+}
+
+// A run that goes on after the level to take a later picture reports the
+// level as it was completed: the same line as a run that stops with it.
+TEST(GameProgramRunEnd, APictureAfterTheLevelDoesNotLengthenItsTime) {
+    TempFolder folder;
+    const std::vector<std::string> common = {"--headless", "--autopilot", "--level", "2",
+                                             "--seed",     "3"};
+    auto plain = GameProgram::Run(common, folder.Path());
+    auto args = common;
+    args.insert(args.end(), {"--screenshot", (folder / "late.png").string() + "@60"});
+    auto pictured = GameProgram::Run(args, folder.Path());
+    ASSERT_EQ(plain.ExitCode, 0) << plain.Errors;
+    ASSERT_EQ(pictured.ExitCode, 0) << pictured.Errors;
+    EXPECT_TRUE(fs::exists(folder / "late.png"));
+    ASSERT_NE(Figures(plain.Output), "") << plain.Output;
+    EXPECT_EQ(Figures(pictured.Output), Figures(plain.Output));
+}
+
+}  // namespace
