@@ -202,8 +202,7 @@ int GameApp::Run() {
     // would: a test ad's close, the review prompt's "no" (and no feedback),
     // the story's start, the first level's tutorial, a tap inside the brake
     // tutorial's dismiss area; it declines the rewarded-ad offer and goes on
-    // to the next level of a run of levels, once for each level (the level's
-    // cash animation may lift the input blocker of a paid next level).
+    // to the next level of a run of levels, once for each level.
     if (_cl.Autopilot) {
         auto& presser = tools.AddComponent<AutoPresser>(std::vector<std::string>{
             std::string(BootScreenNames::Accept), Sdk::Ads::AdWidgetNames::Close,
