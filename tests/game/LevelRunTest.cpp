@@ -111,6 +111,8 @@ TEST(LevelRun, TheAutopilotPlaysARunOfLevelsThroughEveryScreen) {
     auto first = Play(folder, data, {"--autopilot", "--levels", "1-8"});
     EXPECT_EQ(first.ExitCode, 0) << first.Output << first.Errors.substr(0, 4000);
     EXPECT_EQ(SummaryLines(first), Completed(1, 8)) << first.Output;
+    // Every press of the autopilot reached its button.
+    EXPECT_EQ(first.Errors.find("Scripted press"), std::string::npos) << first.Errors.substr(0, 4000);
 
     auto events = Events(data);
     const std::vector<int> oneToEight{1, 2, 3, 4, 5, 6, 7, 8};
@@ -145,6 +147,38 @@ TEST(LevelRun, TheAutopilotPlaysARunOfLevelsThroughEveryScreen) {
     EXPECT_EQ(LevelNumbers(Named(later, "LevelEnded")), (std::vector<int>{8, 9}));
     EXPECT_EQ(StoredInt(data, "Coin"), paid + Rewards(later));
     EXPECT_EQ(StoredInt(data, "LastRecordedEnergy", 110), 108);
+}
+
+// A player's rounds by keyboard, with no autopilot: close the story and
+// the first level's tutorial, drive straight into the bay and brake, press
+// next level on the level-complete panel, and park level 2 the same way;
+// the run of levels ends after it.
+TEST(LevelRun, APlayerParksLevelOneByKeyboardAndGoesOnToLevelTwo) {
+    TempFolder folder;
+    const fs::path data = folder / "data";
+    const std::string drive = "time 0.6 key_down UpArrow\n"
+                              "time 4.3 key_up UpArrow\n"
+                              "time 4.3 key_down DownArrow\n"
+                              "time 5.8 key_up DownArrow\n";
+    std::ofstream(folder / "drive.txt") << "mark\n"
+                                           "time 0.1 press StoryStart\n"
+                                           "time 0.3 press TutorialDismiss\n"
+                                        << drive
+                                        << "time 7.5 press NextLevel\n"
+                                           "mark\n"
+                                           "time 0.1 press StoryStart\n"
+                                        << drive;
+    auto run = Play(folder, data,
+                    {"--accept-privacy", "--no-ads", "--levels", "1-2", "--time-limit", "30",
+                     "--input", (folder / "drive.txt").string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(run.Errors.find("Scripted press"), std::string::npos) << run.Errors.substr(0, 4000);
+    EXPECT_EQ(SummaryLines(run), Completed(1, 2)) << run.Output;
+    const auto events = Events(data);
+    EXPECT_EQ(LevelNumbers(Named(events, "LevelStarted")), (std::vector<int>{1, 2}));
+    EXPECT_EQ(LevelNumbers(Named(events, "LevelEnded")), (std::vector<int>{1, 2}));
+    EXPECT_EQ(StoredInt(data, "Coin"), Rewards(events));
+    EXPECT_EQ(StoredInt(data, "Level"), 2);
 }
 
 // The 20th level ends with the review prompt over its panel: the autopilot
