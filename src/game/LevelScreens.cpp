@@ -5,6 +5,7 @@
 #include "engine/ui/UiTheme.h"
 #include "game/LevelScreenNames.h"
 #include "game/LevelSprites.h"
+#include "level/Tweening.h"
 
 using namespace Engine;
 using namespace Engine::UI;
@@ -236,6 +237,16 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
                             Color::White(), Corner({1, 1}, {-80, -450}, {130, 160}));
     s.BrakeFinger = ScreenKit::AddImage(panel, "BrakeTutorialFinger", LevelSprites::PointingHand,
                                         Color::White(), Corner({1, 1}, {-320, -285}, {130, 160}));
+    // The fingers pulse, so the eye finds them; each time one is shown it
+    // starts again.
+    Tweening pulse;
+    pulse.isScaling = true;
+    pulse.isLoop = true;
+    pulse.Scaling_EndValue = {1.15f, 1.15f, 1};
+    pulse.ScaleDuration = 0.6f;
+    pulse.ScaleEase = Ease::InOutSine;
+    Tweening::Attach(*s.AcceleratorFinger, pulse);
+    Tweening::Attach(*s.BrakeFinger, pulse);
     s.AcceleratorFinger->SetActive(false);
     s.BrakeFinger->SetActive(false);
     panel.SetActive(false);
