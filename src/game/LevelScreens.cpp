@@ -245,10 +245,10 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
     pulse.Scaling_EndValue = {1.15f, 1.15f, 1};
     pulse.ScaleDuration = 0.6f;
     pulse.ScaleEase = Ease::InOutSine;
-    Tweening::Attach(*s.AcceleratorFinger, pulse);
-    Tweening::Attach(*s.BrakeFinger, pulse);
     s.AcceleratorFinger->SetActive(false);
     s.BrakeFinger->SetActive(false);
+    Tweening::Attach(*s.AcceleratorFinger, pulse);
+    Tweening::Attach(*s.BrakeFinger, pulse);
     panel.SetActive(false);
 }
 

@@ -23,7 +23,13 @@ namespace Tarn::Shared {
 template <class T, class Enable = void>
 struct ValueTraits {
     static constexpr bool StoredNullable = false;
-    static bool IsNullOrDefault(const T& value) { return value == T{}; }
+    // One default value per type: comparing with a fresh temporary of a
+    // record that holds optional texts trips g++ 12's -O3 flow analysis
+    // into a false "maybe uninitialized" warning.
+    static bool IsNullOrDefault(const T& value) {
+        static const T defaultValue{};
+        return value == defaultValue;
+    }
     static bool Equals(const T& a, const T& b) { return a == b; }
 };
 
