@@ -17,6 +17,7 @@
 #include "engine/settings/InMemorySettingsStore.h"
 #include "engine/settings/SqliteSettingsStore.h"
 #include "foundation/errors/Exceptions.h"
+#include "foundation/errors/Guarded.h"
 #include "foundation/logging/PlatformLog.h"
 #include "foundation/tasks/MainLoopScheduler.h"
 
@@ -24,6 +25,7 @@ namespace Engine {
 
 using Tarn::Shared::ArgumentException;
 using Tarn::Shared::ArgumentOutOfRangeException;
+using Tarn::Shared::Guarded;
 using Tarn::Shared::InvalidOperationException;
 using Tarn::Shared::LogSeverity;
 using Tarn::Shared::PlatformLog;
@@ -76,16 +78,6 @@ std::filesystem::path ResolveDataPath(const EngineOptions& options) {
     return std::filesystem::current_path() / options.ProductName;
 }
 
-std::string ErrorText() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 bool IsFinitePositive(float v) {
     return std::isfinite(v) && v > 0;
 }
@@ -95,13 +87,11 @@ bool IsFinitePositive(float v) {
 Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions options)
     : _options(std::move(options)),
       _backend(std::move(backend)),
-      _routines([this](ObjectId owner, const std::string& what) {
+      _routines([this](ObjectId owner) {
           Object* o = _registry.Find(owner);
           auto* c = o ? static_cast<Component*>(o) : nullptr;
-          PlatformLog::Error("Exception in a routine of " +
-                             (c ? c->TypeName() + " on '" + c->Name() + "'"
-                                : std::string("a destroyed component")) +
-                             ": " + what);
+          return c ? c->TypeName() + " on '" + c->Name() + "'"
+                   : std::string("a destroyed component");
       }) {
     if (_current)
         throw InvalidOperationException(
@@ -177,11 +167,7 @@ Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions option
 }
 
 Runtime::~Runtime() {
-    try {
-        Shutdown();
-    } catch (...) {
-        PlatformLog::Error("Engine shutdown failed: " + ErrorText());
-    }
+    Guarded("Engine shutdown failed", [this] { Shutdown(); });
     _pendingLoad.reset();
     _activeScene.reset();
     _persistentScene.reset();
@@ -247,12 +233,9 @@ void Runtime::RemoveSystem(IEngineSystem& system) {
 template <class F>
 void Runtime::ForEachSystem(F&& f) {
     for (std::size_t i = 0; i < _systems.size(); ++i) {
-        try {
-            f(*_systems[i].System);
-        } catch (...) {
-            PlatformLog::Error("Exception in engine system during " +
-                               std::string(ToString(_phase)) + ": " + ErrorText());
-        }
+        Guarded(
+            [this] { return "Exception in engine system during " + std::string(ToString(_phase)); },
+            [&] { f(*_systems[i].System); });
     }
 }
 
@@ -302,11 +285,7 @@ void Runtime::Frame() {
 
     _phase = FramePhase::Routines;
     _routines.Advance(_time, [this](ObjectId owner) { return _registry.Find(owner) != nullptr; });
-    try {
-        _scheduler->RunPass();
-    } catch (...) {
-        PlatformLog::Error("Exception in a task resumed by the main loop: " + ErrorText());
-    }
+    Guarded("Exception in a task resumed by the main loop", [this] { _scheduler->RunPass(); });
 
     _phase = FramePhase::LateUpdate;
     UpdatePhase(_lateUpdateList, &Component::LateUpdate, "LateUpdate");
@@ -315,11 +294,7 @@ void Runtime::Frame() {
 
     _phase = FramePhase::Render;
     ForEachSystem([](IEngineSystem& s) { s.Render(); });
-    try {
-        _backend->Present(*this);
-    } catch (...) {
-        PlatformLog::Error("Exception while presenting the frame: " + ErrorText());
-    }
+    Guarded("Exception while presenting the frame", [this] { _backend->Present(*this); });
 
     _phase = FramePhase::EndOfFrame;
     EndOfFramePhase();
@@ -335,11 +310,7 @@ std::uint64_t Runtime::Run(std::uint64_t maxFrames) {
 }
 
 void Runtime::PlatformEventsPhase() {
-    try {
-        _backend->BeginFrame(*this);
-    } catch (...) {
-        PlatformLog::Error("Exception while pumping platform events: " + ErrorText());
-    }
+    Guarded("Exception while pumping platform events", [this] { _backend->BeginFrame(*this); });
     std::vector<bool> notices;
     notices.swap(_focusNotices);
     std::optional<std::size_t> initial = std::exchange(_initialFocusNotice, std::nullopt);
@@ -350,11 +321,7 @@ void Runtime::PlatformEventsPhase() {
         _hasFocus = focus;
         NotifyEnabledComponents("OnApplicationFocus",
                                 [focus](Component& c) { c.OnApplicationFocus(focus); });
-        try {
-            _focusChanged.Invoke(focus);
-        } catch (...) {
-            PlatformLog::Error("Exception in a focus listener: " + ErrorText());
-        }
+        Guarded("Exception in a focus listener", [&] { _focusChanged.Invoke(focus); });
         ForEachSystem([focus](IEngineSystem& s) { s.OnFocusChanged(focus); });
         if (!focus)
             FlushSettings("focus lost");
@@ -441,11 +408,7 @@ void Runtime::UpdatePhase(std::vector<HookEntry>& list, void (Component::*hook)(
         auto& c = *static_cast<Component*>(o);
         if (!c._enableNotified || !c._started)
             continue;
-        try {
-            (c.*hook)();
-        } catch (...) {
-            ReportHookError(c, name);
-        }
+        Guard(c, name, [&] { (c.*hook)(); });
     }
 }
 
@@ -471,22 +434,14 @@ void Runtime::EndOfFramePhase() {
     }
     if (_quitRequested && !_hasQuit)
         HandleQuit();
-    try {
-        // A failed write keeps its changes pending; the store reports it.
-        _settings->FlushIfDue(_backend->NowSeconds());
-    } catch (...) {
-        PlatformLog::Error("Settings flush failed: " + ErrorText());
-    }
+    // A failed write keeps its changes pending; the store reports it.
+    Guarded("Settings flush failed", [this] { _settings->FlushIfDue(_backend->NowSeconds()); });
 }
 
 void Runtime::HandleQuit() {
     _hasQuit = true;
     NotifyEnabledComponents("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
-    try {
-        _quitting.Invoke();
-    } catch (...) {
-        PlatformLog::Error("Exception in a quit listener: " + ErrorText());
-    }
+    Guarded("Exception in a quit listener", [this] { _quitting.Invoke(); });
     ForEachSystem([](IEngineSystem& s) { s.OnQuit(); });
     FlushSettings("quit");
 }
@@ -515,14 +470,13 @@ void Runtime::FlushSettings(const char* why, double maxWaitSeconds) {
     if (!_settings || !_settings->HasUnsavedChanges())
         return;
     // A failed flush keeps its changes pending; the store reports it (once).
-    try {
-        if (maxWaitSeconds > 0)
-            _settings->FlushAtExit(maxWaitSeconds);
-        else
-            _settings->Flush();
-    } catch (...) {
-        PlatformLog::Error(std::string("Settings flush (") + why + ") failed: " + ErrorText());
-    }
+    Guarded([why] { return std::string("Settings flush (") + why + ") failed"; },
+            [&] {
+                if (maxWaitSeconds > 0)
+                    _settings->FlushAtExit(maxWaitSeconds);
+                else
+                    _settings->Flush();
+            });
 }
 
 void Runtime::NotifyEnabledComponents(const char* hook,
@@ -553,11 +507,9 @@ std::vector<ObjectId> Runtime::CollectLiveComponents() const {
     return out;
 }
 
-void Runtime::ReportHookError(Component& component, const char* hook) {
-    std::string what = ErrorText();
+std::string Runtime::HookErrorContext(const Component& component, const char* hook) {
     std::string object = component._gameObject ? component._gameObject->Name() : std::string();
-    PlatformLog::Error("Exception in " + component.TypeName() + "." + hook + " on '" + object +
-                       "': " + what);
+    return "Exception in " + component.TypeName() + "." + hook + " on '" + object + "'";
 }
 
 // ---------------------------------------------------------------------------
@@ -902,13 +854,13 @@ void Runtime::RunBuildStep(Scene& scene, const SceneBuilder& step, std::size_t i
     Scene* previous = _buildTarget;
     _buildTarget = &scene;
     BeginConstruction();
-    try {
-        step(scene);
-    } catch (...) {
-        PlatformLog::Error("Building scene '" + scene.Name() + "' (build index " +
-                           std::to_string(scene.BuildIndex()) + ") failed in step " +
-                           std::to_string(index + 1) + ": " + ErrorText());
-    }
+    Guarded(
+        [&] {
+            return "Building scene '" + scene.Name() + "' (build index " +
+                   std::to_string(scene.BuildIndex()) + ") failed in step " +
+                   std::to_string(index + 1);
+        },
+        [&] { step(scene); });
     _buildTarget = previous;
     EndConstruction();
 }
@@ -944,11 +896,7 @@ void Runtime::Activate(std::unique_ptr<Scene> scene) {
             roots.push_back(o);
     ActivateHierarchies(roots);
     Scene& active = *_activeScene;
-    try {
-        _sceneActivated.Invoke(active);
-    } catch (...) {
-        PlatformLog::Error("Exception in a scene listener: " + ErrorText());
-    }
+    Guarded("Exception in a scene listener", [&] { _sceneActivated.Invoke(active); });
     ForEachSystem([&active](IEngineSystem& s) { s.OnSceneActivated(active); });
 }
 
@@ -985,11 +933,8 @@ void Runtime::ProcessSceneLoad() {
     operation->_progress = 1.0f;
     operation->_done = true;
     if (operation->Completed) {
-        try {
-            operation->Completed();
-        } catch (...) {
-            PlatformLog::Error("Exception in a scene load's completion callback: " + ErrorText());
-        }
+        Guarded("Exception in a scene load's completion callback",
+                [&] { operation->Completed(); });
     }
 }
 

@@ -30,6 +30,7 @@
 #include "engine/routines/RoutineRunner.h"
 #include "engine/scene/AsyncOperation.h"
 #include "engine/scene/SceneManager.h"
+#include "foundation/errors/Guarded.h"
 
 namespace Tarn::Shared {
 class MainLoopScheduler;
@@ -156,17 +157,14 @@ public:
     std::size_t PendingDestroyCount() const { return _destroyQueue.size(); }
 
     // Runs `hook` on `component`, logging an exception at error severity
-    // ("Exception in <Type>.<hook> on '<object>': <what>") instead of letting
+    // ("Exception in <Type>.<hook> on '<object>': <error>") instead of letting
     // it out. Used by the engine and by systems that deliver notices.
     template <class F>
     void Guard(Component& component, const char* hook, F&& call) {
-        try {
-            call();
-        } catch (...) {
-            ReportHookError(component, hook);
-        }
+        Tarn::Shared::Guarded([&] { return HookErrorContext(component, hook); },
+                              std::forward<F>(call));
     }
-    void ReportHookError(Component& component, const char* hook);
+    static std::string HookErrorContext(const Component& component, const char* hook);
 
 private:
     friend class GameObject;

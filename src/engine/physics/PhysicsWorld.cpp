@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 #include <tuple>
+
+#include "foundation/errors/Exceptions.h"
 
 namespace Engine {
 
@@ -121,21 +122,22 @@ PhysicsWorld::~PhysicsWorld() {
 
 int PhysicsWorld::CheckLayer(int layer) {
     if (layer < 0 || layer >= kLayerCount)
-        throw std::out_of_range("layer " + std::to_string(layer) + " is outside 0..31");
+        throw Tarn::Shared::ArgumentOutOfRangeException(
+            "layer", std::to_string(layer), "A physics layer is between 0 and 31.");
     return layer;
 }
 
 PhysicsWorld::Body& PhysicsWorld::Get(BodyId id) {
     auto it = _bodies.find(id);
     if (it == _bodies.end())
-        throw std::out_of_range("no physics body " + std::to_string(id));
+        throw Tarn::Shared::ArgumentException("No physics body " + std::to_string(id) + ".", "id");
     return *it->second;
 }
 
 const PhysicsWorld::Body& PhysicsWorld::Get(BodyId id) const {
     auto it = _bodies.find(id);
     if (it == _bodies.end())
-        throw std::out_of_range("no physics body " + std::to_string(id));
+        throw Tarn::Shared::ArgumentException("No physics body " + std::to_string(id) + ".", "id");
     return *it->second;
 }
 

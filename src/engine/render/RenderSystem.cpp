@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "foundation/errors/Guarded.h"
 #include "foundation/logging/PlatformLog.h"
 
 namespace Engine {
@@ -126,14 +127,15 @@ void RenderSystem::Render() {
             ++it;
             continue;
         }
-        try {
-            image.WritePng(it->Path);
+        const bool written = Tarn::Shared::Guarded(
+            [frame] { return "Screenshot of frame " + std::to_string(frame) + " failed"; },
+            [&] { image.WritePng(it->Path); });
+        if (written) {
             ++_written;
             Tarn::Shared::PlatformLog::Info("Screenshot of frame " + std::to_string(frame) +
                                             " written to '" + it->Path + "'");
-        } catch (const std::exception& e) {
+        } else {
             _failedPaths.push_back(it->Path);
-            Tarn::Shared::PlatformLog::Error(e.what());
         }
         it = _screenshots.erase(it);
     }

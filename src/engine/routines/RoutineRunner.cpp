@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "foundation/errors/Guarded.h"
+
 namespace Engine {
 
 struct RoutineRunner::Entry {
@@ -17,21 +19,16 @@ struct RoutineRunner::Entry {
     std::uint64_t ArmedFrame = 0;
 };
 
-namespace {
-std::string ErrorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-}  // namespace
-
-RoutineRunner::RoutineRunner(ErrorSink onError) : _onError(std::move(onError)) {}
+RoutineRunner::RoutineRunner(OwnerNamer nameOwner) : _nameOwner(std::move(nameOwner)) {}
 
 RoutineRunner::~RoutineRunner() = default;
+
+std::string RoutineRunner::ErrorContext(const char* part, ObjectId owner) const {
+    std::string context = std::string("Exception in a ") + part;
+    if (_nameOwner)
+        context += " of " + _nameOwner(owner);
+    return context;
+}
 
 RoutineHandle RoutineRunner::Start(ObjectId owner, Routine routine, const TimeState& time) {
     if (!routine.Valid() || routine.Done())
@@ -78,8 +75,7 @@ bool RoutineRunner::Step(Entry& entry, const TimeState& time) {
         if (promise.Error) {
             std::exception_ptr error = promise.Error;
             promise.Error = nullptr;
-            if (_onError)
-                _onError(entry.Owner, ErrorText(error));
+            Tarn::Shared::LogCaughtError(ErrorContext("routine", entry.Owner), error);
             return false;
         }
         if (entry.Dead)
@@ -147,12 +143,9 @@ void RoutineRunner::Advance(const TimeState& time,
             continue;
         }
         bool ready = false;
-        try {
-            ready = Ready(*entry, time);
-        } catch (...) {
-            if (_onError)
-                _onError(entry->Owner,
-                         "wait condition failed: " + ErrorText(std::current_exception()));
+        if (!Tarn::Shared::Guarded(
+                [&] { return ErrorContext("routine's wait condition", entry->Owner); },
+                [&] { ready = Ready(*entry, time); })) {
             entry->Dead = true;
             continue;
         }

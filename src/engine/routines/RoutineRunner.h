@@ -17,10 +17,11 @@ namespace Engine {
 // owner id) and advances once per frame when its wait is over.
 class RoutineRunner {
 public:
-    // Called with the owner and the error text when a routine throws.
-    using ErrorSink = std::function<void(ObjectId owner, const std::string& what)>;
+    // Names a routine's owner for the error line logged when the routine (or
+    // the condition it waits on) throws, e.g. "Car on 'Player'".
+    using OwnerNamer = std::function<std::string(ObjectId owner)>;
 
-    explicit RoutineRunner(ErrorSink onError = {});
+    explicit RoutineRunner(OwnerNamer nameOwner = {});
     ~RoutineRunner();
     RoutineRunner(const RoutineRunner&) = delete;
     RoutineRunner& operator=(const RoutineRunner&) = delete;
@@ -47,10 +48,12 @@ private:
     bool Step(Entry& entry, const TimeState& time);
     bool Ready(Entry& entry, const TimeState& time);
     void Arm(Entry& entry, const TimeState& time);
+    // "Exception in a <part> of <owner>": what an error line says ran.
+    std::string ErrorContext(const char* part, ObjectId owner) const;
 
     std::vector<std::unique_ptr<Entry>> _entries;
     std::uint64_t _nextId = 0;
-    ErrorSink _onError;
+    OwnerNamer _nameOwner;
     bool _advancing = false;
 };
 

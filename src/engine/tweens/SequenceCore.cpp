@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "foundation/errors/Guarded.h"
 #include "foundation/logging/PlatformLog.h"
 
 namespace Engine::Detail {
@@ -99,14 +100,7 @@ void SequenceCore::Seek(float from, float to, bool fire, bool includeFrom) {
         if (s.Tween) {
             s.Tween->AdvanceTo(to - s.At);
         } else if (fire && s.Callback && (s.At > from || (includeFrom && s.At >= from))) {
-            try {
-                s.Callback();
-            } catch (const std::exception& e) {
-                Tarn::Shared::PlatformLog::Error(std::string("Exception in sequence callback: ") +
-                                                 e.what());
-            } catch (...) {
-                Tarn::Shared::PlatformLog::Error("Exception in sequence callback");
-            }
+            Tarn::Shared::Guarded("Exception in sequence callback", s.Callback);
         }
     }
 }

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "foundation/logging/PlatformLog.h"
+#include "foundation/errors/Guarded.h"
 
 namespace Engine::Detail {
 namespace {
@@ -14,14 +14,8 @@ namespace {
 void Fire(const std::function<void()>& callback, const char* which) {
     if (!callback)
         return;
-    try {
-        callback();
-    } catch (const std::exception& e) {
-        Tarn::Shared::PlatformLog::Error(std::string("Exception in tween ") + which + ": " +
-                                         e.what());
-    } catch (...) {
-        Tarn::Shared::PlatformLog::Error(std::string("Exception in tween ") + which);
-    }
+    Tarn::Shared::Guarded([which] { return std::string("Exception in tween ") + which; },
+                          callback);
 }
 
 // More loops than this in one step are skipped over (a tiny looping tween

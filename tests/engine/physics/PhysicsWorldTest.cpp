@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "foundation/errors/Exceptions.h"
 
 using Engine::BodyId;
 using Engine::BodySettings;
@@ -232,11 +233,20 @@ TEST(PhysicsWorldTest, LayerChangesApplyAtRunTime) {
 
 TEST(PhysicsWorldTest, LayersOutsideTheRangeAreRefused) {
     PhysicsWorld world;
-    EXPECT_THROW(world.CreateBody(Box(BodyType::Static, {}, {1, 1, 1}, 0, 32)), std::out_of_range);
+    using Tarn::Shared::ArgumentException;
+    using Tarn::Shared::ArgumentOutOfRangeException;
+    EXPECT_THROW(world.CreateBody(Box(BodyType::Static, {}, {1, 1, 1}, 0, 32)),
+                 ArgumentOutOfRangeException);
     BodyId b = world.CreateBody(Box(BodyType::Static, {}));
-    EXPECT_THROW(world.SetLayer(b, -1), std::out_of_range);
-    EXPECT_THROW(world.SetLayerCollision(0, 40, false), std::out_of_range);
-    EXPECT_THROW(world.GetPosition(12345), std::out_of_range);
+    EXPECT_THROW(world.SetLayer(b, -1), ArgumentOutOfRangeException);
+    EXPECT_THROW(world.SetLayerCollision(0, 40, false), ArgumentOutOfRangeException);
+    try {
+        world.GetPosition(12345);
+        ADD_FAILURE() << "an unknown body is refused";
+    } catch (const ArgumentException& e) {
+        EXPECT_EQ(e.ParamName(), "id");
+        EXPECT_EQ(e.BareMessage(), "No physics body 12345.");
+    }
 }
 
 TEST(PhysicsWorldTest, TriggerTurnedSolidChangesItsPairKind) {

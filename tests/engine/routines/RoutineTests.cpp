@@ -52,6 +52,10 @@ public:
         co_yield nullptr;
         throw std::runtime_error("routine broke");
     }
+    Routine FailingWait() {
+        co_yield WaitUntil{[]() -> bool { throw std::runtime_error("no signal"); }};
+        Notes.push_back("after the wait");
+    }
     Routine Realtime() {
         co_yield WaitForSecondsRealtime{0.5f};
         Notes.push_back("realtime");
@@ -168,6 +172,26 @@ TEST_F(RoutineTest, AnErrorEndsTheRoutineAndIsLogged) {
     EXPECT_EQ(World.Runtime().Routines().Count(), 0u);
     EXPECT_EQ(log.Sink->Count("routine broke"), 1u);
     EXPECT_EQ(log.Sink->Count(Tarn::Shared::LogSeverity::Error), 1u);
+}
+
+// The error line names the routine's owner and the error, and a wait
+// condition that throws ends its routine the same way.
+TEST_F(RoutineTest, ErrorLinesNameTheOwnerAndTheError) {
+    TestSupport::CapturedLog log;
+    R.StartRoutine(R.Failing());
+    R.StartRoutine(R.FailingWait());
+    World.Pump(2);
+    EXPECT_EQ(World.Runtime().Routines().Count(), 0u);
+    EXPECT_TRUE(R.Notes.empty());
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(log.Lines()[0].Severity, Tarn::Shared::LogSeverity::Error);
+    EXPECT_EQ(log.Lines()[0].Text,
+              "Exception in a routine of (anonymous namespace)::Runner on 'Runner': "
+              "std::runtime_error: routine broke");
+    EXPECT_EQ(log.Lines()[1].Severity, Tarn::Shared::LogSeverity::Error);
+    EXPECT_EQ(log.Lines()[1].Text,
+              "Exception in a routine's wait condition of (anonymous namespace)::Runner on "
+              "'Runner': std::runtime_error: no signal");
 }
 
 // Driving a routine as a task: one step per call, waits ignored.

@@ -212,5 +212,5 @@ TEST_F(SceneLoadTest, AFailingBuildStepIsLoggedAndTheSceneStillLoads) {
     EXPECT_EQ(SceneManager::ActiveSceneBuildIndex(), 2);
     EXPECT_TRUE(GameObject::Find("Before"));
     EXPECT_TRUE(GameObject::Find("After"));
-    EXPECT_EQ(log.Sink->Count("failed in step 2: no layout"), 1u);
+    EXPECT_EQ(log.Sink->Count("failed in step 2: std::runtime_error: no layout"), 1u);
 }

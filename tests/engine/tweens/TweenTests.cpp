@@ -321,7 +321,7 @@ TEST_F(TweenTest, ThrowingCallbackIsLoggedAndTheTweenGoesOn) {
     TestSupport::CapturedLog log;
     Tween t = FloatTween(1, 1).OnUpdate([] { throw std::runtime_error("boom"); });
     Step(0.5f);
-    EXPECT_EQ(log.Sink->Count("Exception in tween OnUpdate: boom"), 1u);
+    EXPECT_EQ(log.Sink->Count("Exception in tween OnUpdate: std::runtime_error: boom"), 1u);
     EXPECT_TRUE(t.IsActive());
     Step(0.5f);
     EXPECT_FLOAT_EQ(value, 1);
