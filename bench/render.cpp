@@ -11,11 +11,11 @@
 #include <string>
 
 #include "engine/backend/SdlWindow.h"
-#include "engine/render/BoxCarShape.h"
 #include "engine/render/Gl.h"
-#include "engine/render/ParkingLotMarkings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
+#include "game/BoxCarShape.h"
+#include "game/ParkingLotMarkings.h"
 
 using namespace Engine;
 

@@ -13,6 +13,7 @@
 #include "game/BootScene.h"
 #include "game/CarModel.h"
 #include "game/DriverSprites.h"
+#include "game/GameSprites.h"
 #include "game/LevelBuilder.h"
 #include "game/LevelScene.h"
 #include "game/MenuScene.h"
@@ -65,9 +66,11 @@ void BuildGameScene(Scene&, const std::shared_ptr<const GameContent>& content, i
 
 void GameScenes::Register(Runtime& runtime, std::shared_ptr<const GameContent> content,
                           BootScene::Settings boot) {
-    // The drivers' faces and flags, for every frame drawn.
-    if (RenderSystem* render = RenderSystem::TryCurrent())
+    // The game's pictures and the drivers' faces and flags, for every frame drawn.
+    if (RenderSystem* render = RenderSystem::TryCurrent()) {
+        GameSprites::Register(render->Ui());
         DriverSprites::Register(render->Ui());
+    }
     for (const auto& car : content->Config.Cars) {
         CarConfig config = car;
         runtime.Templates().Register(
@@ -75,12 +78,12 @@ void GameScenes::Register(Runtime& runtime, std::shared_ptr<const GameContent> c
     }
     for (const auto& car : content->Config.Cars) {
         const Color paint = car.BodyColor;
-        runtime.Templates().Register(MenuScreens::ShowroomTemplate(car.CarTemplate),
-                                     [paint](GameObject& root) { CarModel::BuildStatic(root, paint); });
+        runtime.Templates().Register(
+            MenuScreens::ShowroomTemplate(car.CarTemplate),
+            [paint](GameObject& root) { CarModel::BuildStatic(root, paint); });
     }
     const MenuScene::Options menuOptions = MenuScene::LoadOptions(content->Dir / "services.json");
-    runtime.RegisterScene(MenuScene::BuildIndex, "Menu",
-                          {[content, menuOptions](Scene& s) {
+    runtime.RegisterScene(MenuScene::BuildIndex, "Menu", {[content, menuOptions](Scene& s) {
                               MenuScene::Build(s, content, menuOptions);
                           }});
     runtime.RegisterScene(BootSceneIndex, "Boot", {[boot](Scene&) {

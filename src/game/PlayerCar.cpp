@@ -1,10 +1,10 @@
 #include "game/PlayerCar.h"
 
 #include "engine/core/Transform.h"
-#include "engine/render/BoxCarShape.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/FollowCamera.h"
 #include "engine/vehicle/WheelCollider.h"
+#include "game/BoxCarShape.h"
 #include "game/CarModel.h"
 #include "level/MainCar.h"
 
@@ -17,9 +17,9 @@ Engine::CarDefinition PlayerCar::DefinitionFor(const CarConfig& car) {
     def.EngineForce = def.Mass * (2.5f + 0.03f * static_cast<float>(car.Acceleration));
     def.BrakeForce = def.Mass * (6.0f + 0.06f * static_cast<float>(car.BrakePower));
     // Wheels where the body's look has them.
-    def.WheelRadius = Engine::BoxCarShape::WheelRadius;
-    def.WheelBase = Engine::BoxCarShape::AxleOffset * 2;
-    def.TrackWidth = Engine::BoxCarShape::TrackHalfWidth * 2;
+    def.WheelRadius = BoxCarShape::WheelRadius;
+    def.WheelBase = BoxCarShape::AxleOffset * 2;
+    def.TrackWidth = BoxCarShape::TrackHalfWidth * 2;
     return def;
 }
 

@@ -105,8 +105,10 @@ public:
     // Maps window pixels to canvas units (for drawing pixel-space items).
     UI::Affine2D WindowToCanvas() const;
 
-    // Procedural sprites by name ("Circle", "Face", "Flag", ...), drawn into a
-    // rectangle with a tint. Unknown names draw a plain rectangle.
+    // Procedural sprites by name, drawn into a rectangle with a tint. Built in
+    // are plain shapes ("Circle", "RoundedRect", "Star", "Arrow", "Check",
+    // "Cross"); a game registers its own pictures. Unknown names draw a plain
+    // rectangle.
     using SpritePainter =
         std::function<void(UiRenderer&, const Rect&, Color tint, const UI::Affine2D& transform)>;
     void DrawSprite(std::string_view name, const Rect& rect, Color tint,

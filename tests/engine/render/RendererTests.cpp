@@ -4,9 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/render/BoxCarShape.h"
 #include "engine/render/OffscreenGl.h"
-#include "engine/render/ParkingLotMarkings.h"
 #include "engine/render/Renderer.h"
 #include "foundation/errors/Exceptions.h"
 
@@ -182,24 +180,6 @@ TEST_P(RendererBatchingTest, EqualBoxesAreOneInstancedDraw) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, RendererBatchingTest, ::testing::Values(1, 10, 500, 2000));
 
-TEST_F(RendererTest, AHeavyLotIsAFewDozenDrawCalls) {
-    frame.Ground.Visible = true;
-    for (int i = 0; i < 500; ++i)
-        list.Add(MeshId::Box, At({static_cast<float>(i % 25), 0.5f, -static_cast<float>(i / 25)}),
-                 Material::Solid(Color::Hex(0x996633)));
-    for (int i = 0; i < 20; ++i)
-        BoxCarShape::Add(list, At({static_cast<float>(i) * 3, 0, 6}), Color::Hex(0xcc3333));
-    ParkingLotMarkings::AddBayRow(list, {-10, 0, 10}, 0, 20);
-    for (int i = 0; i < 5; ++i)
-        list.Add(MeshId::Box, At({static_cast<float>(i) * 3, 0.75f, 12}, {2.5f, 1.5f, 5}),
-                 Material::Zone(Color::Green()));
-    frame.Camera = CameraView::LookAt({10, 40, 30}, {10, 0, 0});
-    Draw();
-    EXPECT_LE(renderer->Stats().DrawCalls, 12);
-    EXPECT_EQ(renderer->Stats().Instances + renderer->Stats().Culled,
-              static_cast<int>(list.Size()) + 1);
-}
-
 TEST_F(RendererTest, ShapesWhollyOutsideTheViewAreLeftOut) {
     list.Add(MeshId::Box, At({0, 0, 0}), Material::Flat(Color::Red()));     // in view
     list.Add(MeshId::Box, At({0, 0, 20}), Material::Flat(Color::Green()));  // behind the camera
@@ -255,8 +235,8 @@ TEST_F(RendererTest, LowerQualityDrawsAtAScaledResolutionOverTheWholeViewport) {
     const struct {
         int level;
         int width, height;
-    } cases[] = {{0, W / 2, H / 2}, {1, W * 3 / 4, H * 3 / 4}, {2, W, H}, {-3, W / 2, H / 2},
-                 {9, W, H}};
+    } cases[] = {
+        {0, W / 2, H / 2}, {1, W * 3 / 4, H * 3 / 4}, {2, W, H}, {-3, W / 2, H / 2}, {9, W, H}};
     for (const auto& c : cases) {
         renderer->SetQualityLevel(c.level);
         const Image image = Draw();

@@ -202,8 +202,8 @@ TEST_F(UiRendererTest, MissingFontFallsBackToTheBuiltInOne) {
 }
 
 TEST_F(UiRendererTest, SpritesDrawInsideTheirRectangle) {
-    for (const char* name : {"Circle", "RoundedRect", "Face", "SadFace", "Flag", "Star", "Coin",
-                             "Arrow", "Check", "Cross", "Lock", "Bolt", "NoSuchSprite"}) {
+    for (const char* name :
+         {"Circle", "RoundedRect", "Star", "Arrow", "Check", "Cross", "NoSuchSprite"}) {
         Image image = Draw([&](UiRenderer& u) {
             u.DrawSprite(name, {660, 240, 600, 600}, Color::White());
         });
@@ -220,7 +220,7 @@ TEST_F(UiRendererTest, SpritesDrawInsideTheirRectangle) {
         EXPECT_EQ(LitPixels(image, 0, 0, Px(650), H), 0) << name << " in the unit square";
         EXPECT_EQ(LitPixels(image, Px(1270), 0, W, H), 0) << name << " in the unit square";
     }
-    EXPECT_TRUE(ui->HasSprite("Face"));
+    EXPECT_TRUE(ui->HasSprite("Circle"));
     EXPECT_FALSE(ui->HasSprite("NoSuchSprite"));
 }
 
@@ -280,7 +280,7 @@ TEST_F(UiRendererTest, UiSystemItemsHonourFillAndRoundedSprites) {
     UI::UiDrawItem rounded = Quad({0, 100, 200, 100}, Color::Red());
     rounded.Sprite = "Rounded:240";  // canvas units: 40 pixels in this window
     UI::UiDrawItem face = Quad({220, 100, 90, 90}, Color::White());
-    face.Sprite = "Face";
+    face.Sprite = "Circle";
     face.Type = UI::ImageType::Filled;
     face.Method = UI::FillMethod::Vertical;
     face.FillAmount = 0.5f;  // the lower half

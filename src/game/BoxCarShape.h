@@ -4,8 +4,6 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/DrawList.h"
 
-namespace Engine {
-
 // A simple car made of boxes (body, cabin, windows, lights) on four cylinder
 // wheels, about 1.8 m wide and 4.2 m long, its front towards -Z, standing on y = 0
 // of `pose`.
@@ -17,15 +15,13 @@ public:
     static constexpr float AxleOffset = 1.35f;  // front axle at -Z, rear at +Z
 
     // The car's body parts (everything but the wheels).
-    static void AddBody(DrawList& list, const Matrix4x4& pose, Color paint);
+    static void AddBody(Engine::DrawList& list, const Engine::Matrix4x4& pose, Engine::Color paint);
     // One wheel whose centre is at `centre` in the car's frame, turned by
     // `steerDegrees` about +Y and rolled by `spinDegrees` about its axle.
-    static void AddWheel(DrawList& list, const Matrix4x4& pose, Vector3 centre,
-                         float steerDegrees = 0, float spinDegrees = 0);
+    static void AddWheel(Engine::DrawList& list, const Engine::Matrix4x4& pose,
+                         Engine::Vector3 centre, float steerDegrees = 0, float spinDegrees = 0);
     // The whole car with its wheels in their rest places.
-    static void Add(DrawList& list, const Matrix4x4& pose, Color paint);
+    static void Add(Engine::DrawList& list, const Engine::Matrix4x4& pose, Engine::Color paint);
     // Where wheel `index` (0 front left, 1 front right, 2 rear left, 3 rear right) sits.
-    static Vector3 WheelCentre(int index);
+    static Engine::Vector3 WheelCentre(int index);
 };
-
-}  // namespace Engine

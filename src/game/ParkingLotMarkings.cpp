@@ -1,11 +1,11 @@
-#include "engine/render/ParkingLotMarkings.h"
+#include "game/ParkingLotMarkings.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/math/Quaternion.h"
 
-namespace Engine {
+using namespace Engine;
 
 void ParkingLotMarkings::AddLine(DrawList& list, Vector3 from, Vector3 to, float width,
                                  Color color) {
@@ -46,5 +46,3 @@ void ParkingLotMarkings::AddDashedLine(DrawList& list, Vector3 from, Vector3 to,
     for (float s = 0; s < length; s += dash + std::max(gap, 0.0f))
         AddLine(list, from + dir * s, from + dir * std::min(s + dash, length), LineWidth, color);
 }
-
-}  // namespace Engine

@@ -1,8 +1,8 @@
-#include "engine/render/BoxCarShape.h"
+#include "game/BoxCarShape.h"
 
 #include "engine/math/Quaternion.h"
 
-namespace Engine {
+using namespace Engine;
 
 namespace {
 
@@ -60,5 +60,3 @@ void BoxCarShape::Add(DrawList& list, const Matrix4x4& pose, Color paint) {
     for (int i = 0; i < 4; ++i)
         AddWheel(list, pose, WheelCentre(i));
 }
-
-}  // namespace Engine

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/render/BoxCarShape.h"
-#include "engine/render/ParkingLotMarkings.h"
+#include "game/BoxCarShape.h"
+#include "game/ParkingLotMarkings.h"
 
 using namespace Engine;
 
