@@ -29,20 +29,6 @@ Color WithAlpha(Color c, float a) {
     return c;
 }
 
-Text& Label(Widget& parent, std::string name, std::string text, TextRole role, Vector2 offset,
-            Vector2 size, TextAlignment align = TextAlignment::MiddleCenter) {
-    Text& label = ScreenKit::AddLabel(parent, std::move(name), std::move(text), role,
-                                      ScreenKit::Place(offset, size));
-    label.SetAlignment(align);
-    return label;
-}
-
-Button& AddButton(Widget& parent, std::string name, std::string label, ButtonRole role,
-                  Vector2 offset, Vector2 size) {
-    return ScreenKit::AddButton(parent, std::move(name), std::move(label), role,
-                                ScreenKit::Place(offset, size));
-}
-
 // A dark pill that keeps HUD text readable over a bright scene.
 Widget& AddBadge(Widget& parent, std::string name, const RectTransform& layout) {
     const UiTheme& t = UiTheme::Current();
@@ -92,12 +78,12 @@ void BuildStory(Canvas& root, LevelScreens& s) {
         ScreenKit::AddImage(card, "StoryPicture", LevelSprites::StoryPictures().front(),
                             Color::White(), ScreenKit::Place({-350, 50}, {620, 460}));
     s.StoryPicture = picture;
-    Text& text = Label(card, "StoryText", "", TextRole::Body, {330, -30}, {620, 420},
-                       TextAlignment::TopLeft);
+    Text& text = ScreenKit::AddLabel(card, "StoryText", "", TextRole::Body, {330, -30}, {620, 420},
+                                     TextAlignment::TopLeft);
     text.SetWrap(true);
     s.StoryText = text;
-    s.StoryStart = AddButton(card, N::StoryStart, "Start", ButtonRole::Primary, {330, 250},
-                             {460, 120});
+    s.StoryStart = ScreenKit::AddButton(card, N::StoryStart, "Start", ButtonRole::Primary,
+                                        {330, 250}, {460, 120});
 }
 
 void BuildGameplay(Canvas& root, LevelScreens& s) {
@@ -108,10 +94,12 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
     // The top centre is the banner's: the HUD keeps to the top corners.
     // Top left: the level and the time.
     Widget& level = AddBadge(panel, "LevelBadge", Corner({0, 0}, {40, 36}, {230, 96}));
-    s.LevelLabel = Label(level, "LevelText", "LVL  1", TextRole::Heading, {0, 0}, {210, 80});
+    s.LevelLabel =
+        ScreenKit::AddLabel(level, "LevelText", "LVL  1", TextRole::Heading, {0, 0}, {210, 80});
     s.LevelLabel->SetFontSize(46);
     Widget& timer = AddBadge(panel, "TimerBadge", Corner({0, 0}, {286, 36}, {180, 96}));
-    s.TimerLabel = Label(timer, "TimerText", "00:00", TextRole::Heading, {0, 0}, {170, 80});
+    s.TimerLabel =
+        ScreenKit::AddLabel(timer, "TimerText", "00:00", TextRole::Heading, {0, 0}, {170, 80});
     s.TimerLabel->SetFontSize(46);
 
     // Top right: camera and pause with their keys, the mayhem score under
@@ -124,9 +112,9 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
         if (Text* label = ScreenKit::LabelOf(*b))
             label->SetFontSize(t.SmallSize);
     Widget& mayhem = AddBadge(panel, "MayhemBadge", Corner({1, 0}, {-40, 152}, {426, 96}));
-    Label(mayhem, "Caption", "MAYHEM", TextRole::Small, {-90, 0}, {180, 60});
-    s.MayhemLabel = Label(mayhem, "MayhemText", "0", TextRole::Heading, {100, 0}, {200, 80},
-                          TextAlignment::MiddleLeft);
+    ScreenKit::AddLabel(mayhem, "Caption", "MAYHEM", TextRole::Small, {-90, 0}, {180, 60});
+    s.MayhemLabel = ScreenKit::AddLabel(mayhem, "MayhemText", "0", TextRole::Heading, {100, 0},
+                                        {200, 80}, TextAlignment::MiddleLeft);
     auto& toast = panel.AddChild<CanvasGroup>("ScoreToast");
     toast.SetLayout(Corner({1, 0}, {-90, 258}, {320, 90}));
     toast.SetAlpha(0);
@@ -146,7 +134,8 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
     for (std::size_t i = 0; i < 4; ++i)
         s.WheelLamps[i] = ScreenKit::AddImage(lamps, wheelNames[i], "Circle", t.Border,
                                               ScreenKit::Place(wheelAt[i], {34, 34}));
-    Label(lamps, "Caption", "WHEELS", TextRole::Small, {0, 100}, {160, 40}).SetFontSize(24);
+    ScreenKit::AddLabel(lamps, "Caption", "WHEELS", TextRole::Small, {0, 100}, {160, 40})
+        .SetFontSize(24);
 
     // The arrow to the zone (placed and turned every frame while it shows).
     Widget& indicator = panel.AddChild<Widget>("ZoneIndicator");
@@ -156,7 +145,8 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
     Image& arrow = ScreenKit::AddImage(indicator, "ZoneArrow", "Arrow", t.Accent,
                                        ScreenKit::Place({0, 0}, {100, 76}));
     Widget& distance = AddBadge(indicator, "DistanceBadge", ScreenKit::Place({0, 96}, {150, 52}));
-    s.ZoneDistance = Label(distance, "ZoneDistance", "", TextRole::Small, {0, 0}, {140, 48});
+    s.ZoneDistance =
+        ScreenKit::AddLabel(distance, "ZoneDistance", "", TextRole::Small, {0, 0}, {140, 48});
     s.ZoneDistance->SetColor(t.Text);
     s.ZoneDistance->SetBold(true);
     indicator.SetActive(false);
@@ -206,8 +196,8 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
     fill.SetType(ImageType::Filled);
     fill.SetFillMethod(FillMethod::Vertical);
     fill.SetFillAmount(0);
-    Text& gas = ScreenKit::AddLabel(pedal, "Label", "GAS", TextRole::Body,
-                                    RectTransform::Stretch());
+    Text& gas =
+        ScreenKit::AddLabel(pedal, "Label", "GAS", TextRole::Body, RectTransform::Stretch());
     gas.SetBold(true);
     auto& slider = pedal.AddChild<Slider>(N::Accelerator);
     slider.SetLayout(RectTransform::Stretch());
@@ -259,15 +249,16 @@ void BuildTutorials(Canvas& root, LevelScreens& s) {
     panel.DefaultFocus = N::TutorialDismiss;
     panel.BackButton = N::TutorialDismiss;
     Widget& card = ScreenKit::AddTitledCard(panel, "Card", "How to drive", {1160, 620}, {0, -60});
-    Text& body = Label(card, "Body",
-                       "Hold GAS to drive and BRAKE to slow down; keep BRAKE held at a standstill "
-                       "to reverse. Steer with the arrows.\nKeyboard: arrow keys or WASD, Space "
-                       "for the handbrake, C for the view, Esc to pause.\nPark with all four "
-                       "wheels inside the glowing bay.",
-                       TextRole::Body, {0, -10}, {1040, 320}, TextAlignment::TopLeft);
+    Text& body = ScreenKit::AddLabel(
+        card, "Body",
+        "Hold GAS to drive and BRAKE to slow down; keep BRAKE held at a standstill "
+        "to reverse. Steer with the arrows.\nKeyboard: arrow keys or WASD, Space "
+        "for the handbrake, C for the view, Esc to pause.\nPark with all four "
+        "wheels inside the glowing bay.",
+        TextRole::Body, {0, -10}, {1040, 320}, TextAlignment::TopLeft);
     body.SetWrap(true);
-    s.TutorialDismiss = AddButton(card, N::TutorialDismiss, "Got it", ButtonRole::Primary,
-                                  {0, 215}, {380, 110});
+    s.TutorialDismiss = ScreenKit::AddButton(card, N::TutorialDismiss, "Got it",
+                                             ButtonRole::Primary, {0, 215}, {380, 110});
     panel.SetActive(false);
     s.Tutorial = panel;
 
@@ -277,15 +268,15 @@ void BuildTutorials(Canvas& root, LevelScreens& s) {
     overlay.SetColor(WithAlpha(t.Backdrop, 0.42f));
     overlay.DefaultFocus = N::BrakeTutorialDismissArea;
     Widget& hint = AddBadge(overlay, "Hint", ScreenKit::Place({0, -200}, {1000, 200}));
-    Label(hint, "Title", "Brake!", TextRole::Title, {0, -40}, {900, 90});
-    Label(hint, "Body", "Slow down before the bay: touch the brake.", TextRole::Body, {0, 46},
-          {940, 56});
-    Button& area = ScreenKit::AddButton(overlay, N::BrakeTutorialDismissArea, "TAP HERE\nTO BRAKE",
-                                        ButtonRole::Primary,
-                                        Corner({1, 1}, {-250, -30}, {270, 270}));
+    ScreenKit::AddLabel(hint, "Title", "Brake!", TextRole::Title, {0, -40}, {900, 90});
+    ScreenKit::AddLabel(hint, "Body", "Slow down before the bay: touch the brake.", TextRole::Body,
+                        {0, 46}, {940, 56});
+    Button& area =
+        ScreenKit::AddButton(overlay, N::BrakeTutorialDismissArea, "TAP HERE\nTO BRAKE",
+                             ButtonRole::Primary, Corner({1, 1}, {-250, -30}, {270, 270}));
     Color glow = WithAlpha(t.Accent, 0.88f);
-    area.StateColors = ButtonStateColors{glow, t.Accent, WithAlpha(t.Accent, 0.75f),
-                                         glow, t.Accent};
+    area.StateColors =
+        ButtonStateColors{glow, t.Accent, WithAlpha(t.Accent, 0.75f), glow, t.Accent};
     area.SetSprite(ScreenKit::Rounded(t.CardRadius));
     overlay.SetActive(false);
     s.BrakeOverlay = overlay;
@@ -318,8 +309,7 @@ void BuildLevelComplete(Canvas& root, LevelScreens& s) {
     Panel& panel = ScreenKit::AddBlockingPanel(root, N::LevelCompletePanel);
     panel.DefaultFocus = N::NextLevel;
     s.LevelComplete = panel;
-    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Level Complete", {1560, 860},
-                                          {0, 50});
+    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Level Complete", {1560, 860}, {0, 50});
     s.LevelCompleteTitle = static_cast<Text*>(card.Find("Title"));
 
     // Left: stars, then the reward and the balance side by side (the coins
@@ -331,23 +321,26 @@ void BuildLevelComplete(Canvas& root, LevelScreens& s) {
     for (std::size_t i = 0; i < 3; ++i) {
         ScreenKit::AddImage(card, "StarSlot" + std::to_string(i), "Star", t.Border,
                             ScreenKit::Place({starX[i], starY[i]}, {starSize[i], starSize[i]}));
-        s.Stars[i] = ScreenKit::AddImage(
-            card, "Star" + std::to_string(i), "Star", t.Accent,
-            ScreenKit::Place({starX[i], starY[i]}, {starSize[i], starSize[i]}));
+        s.Stars[i] =
+            ScreenKit::AddImage(card, "Star" + std::to_string(i), "Star", t.Accent,
+                                ScreenKit::Place({starX[i], starY[i]}, {starSize[i], starSize[i]}));
     }
     const float rewardX = lx - 150, balanceX = lx + 170, amountsY = 10;
-    Label(card, "RewardCaption", "Reward", TextRole::Small, {rewardX, amountsY - 66}, {300, 44});
+    ScreenKit::AddLabel(card, "RewardCaption", "Reward", TextRole::Small, {rewardX, amountsY - 66},
+                        {300, 44});
     s.RewardCoin = AddCoin(card, "RewardCashIcon", {rewardX - 80, amountsY}, 80);
-    s.RewardText = Label(card, "RewardCoinText", "0", TextRole::HudNumber,
-                         {rewardX + 70, amountsY}, {200, 90}, TextAlignment::MiddleLeft);
-    Label(card, "BalanceCaption", "Your coins", TextRole::Small, {balanceX, amountsY - 66},
-          {300, 44});
+    s.RewardText =
+        ScreenKit::AddLabel(card, "RewardCoinText", "0", TextRole::HudNumber,
+                            {rewardX + 70, amountsY}, {200, 90}, TextAlignment::MiddleLeft);
+    ScreenKit::AddLabel(card, "BalanceCaption", "Your coins", TextRole::Small,
+                        {balanceX, amountsY - 66}, {300, 44});
     s.BalanceCoin = AddCoin(card, "LevelCompleteCashIcon", {balanceX - 80, amountsY}, 64);
-    s.BalanceText = Label(card, "LevelCompleteCashText", "0", TextRole::Heading,
-                          {balanceX + 70, amountsY}, {200, 80}, TextAlignment::MiddleLeft);
-    Label(card, "MayhemCaption", "Mayhem", TextRole::Small, {lx, 120}, {500, 44});
-    s.MayhemScoreText = Label(card, "LevelCompleteMayhemScoreText", "", TextRole::Body, {lx, 172},
-                              {560, 56});
+    s.BalanceText =
+        ScreenKit::AddLabel(card, "LevelCompleteCashText", "0", TextRole::Heading,
+                            {balanceX + 70, amountsY}, {200, 80}, TextAlignment::MiddleLeft);
+    ScreenKit::AddLabel(card, "MayhemCaption", "Mayhem", TextRole::Small, {lx, 120}, {500, 44});
+    s.MayhemScoreText = ScreenKit::AddLabel(card, "LevelCompleteMayhemScoreText", "",
+                                            TextRole::Body, {lx, 172}, {560, 56});
 
     // Right: the drivers greeted and angered on the way, each row in a box.
     const float rx = 390;
@@ -383,12 +376,12 @@ void BuildLevelComplete(Canvas& root, LevelScreens& s) {
     }
 
     // Bottom: the ad bonus, the next level, the menu.
-    s.RewardedAd = AddButton(card, N::RewardedAd, "Watch ad: x3 coins", ButtonRole::Secondary,
-                             {-480, 350}, {500, 112});
-    s.NextLevel = AddButton(card, N::NextLevel, "Next level", ButtonRole::Primary, {0, 350},
-                            {400, 112});
-    s.LevelCompleteToMenu = AddButton(card, N::LevelCompleteMenu, "Menu", ButtonRole::Secondary,
-                                      {420, 350}, {300, 112});
+    s.RewardedAd = ScreenKit::AddButton(card, N::RewardedAd, "Watch ad: x3 coins",
+                                        ButtonRole::Secondary, {-480, 350}, {500, 112});
+    s.NextLevel = ScreenKit::AddButton(card, N::NextLevel, "Next level", ButtonRole::Primary,
+                                       {0, 350}, {400, 112});
+    s.LevelCompleteToMenu = ScreenKit::AddButton(card, N::LevelCompleteMenu, "Menu",
+                                                 ButtonRole::Secondary, {420, 350}, {300, 112});
 
     // The coins of the cash animation fly over the card.
     for (std::size_t i = 0; i < LevelScreens::CashParticleCount; ++i) {
@@ -405,16 +398,16 @@ void BuildGameOver(Canvas& root, LevelScreens& s) {
     panel.DefaultFocus = N::GameOverRestart;
     panel.BackButton = N::GameOverMenu;
     Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Level failed", {960, 640});
-    Label(card, "Body", "No coins this time. Try the level again?", TextRole::Body, {0, -90},
-          {840, 60});
-    Label(card, "BalanceCaption", "Your coins", TextRole::Small, {0, -10}, {500, 44});
+    ScreenKit::AddLabel(card, "Body", "No coins this time. Try the level again?", TextRole::Body,
+                        {0, -90}, {840, 60});
+    ScreenKit::AddLabel(card, "BalanceCaption", "Your coins", TextRole::Small, {0, -10}, {500, 44});
     AddCoin(card, "GameOverCashIcon", {-70, 60}, 64);
-    s.GameOverBalance = Label(card, "GameOverCashText", "0", TextRole::Heading, {90, 60},
-                              {240, 70}, TextAlignment::MiddleLeft);
-    s.GameOverRestart = AddButton(card, N::GameOverRestart, "Try again", ButtonRole::Primary,
-                                  {-200, 200}, {360, 112});
-    s.GameOverToMenu = AddButton(card, N::GameOverMenu, "Main menu", ButtonRole::Secondary,
-                                 {200, 200}, {360, 112});
+    s.GameOverBalance = ScreenKit::AddLabel(card, "GameOverCashText", "0", TextRole::Heading,
+                                            {90, 60}, {240, 70}, TextAlignment::MiddleLeft);
+    s.GameOverRestart = ScreenKit::AddButton(card, N::GameOverRestart, "Try again",
+                                             ButtonRole::Primary, {-200, 200}, {360, 112});
+    s.GameOverToMenu = ScreenKit::AddButton(card, N::GameOverMenu, "Main menu",
+                                            ButtonRole::Secondary, {200, 200}, {360, 112});
     panel.SetActive(false);
     s.GameOver = panel;
 }
@@ -424,13 +417,14 @@ void BuildPopUps(Canvas& root, LevelScreens& s) {
     Panel& energy = ScreenKit::AddBlockingPanel(root, N::NoEnergyPanel);
     energy.BackButton = N::NoEnergyClose;
     Widget& card = ScreenKit::AddTitledCard(energy, "Card", "Out of energy", {900, 540});
-    Text& body = Label(card, "Body",
-                       "The next level costs 2 energy. One unit comes back every 2 minutes; "
-                       "until then you can go back to the menu.",
-                       TextRole::Body, {0, -10}, {780, 170});
+    Text& body =
+        ScreenKit::AddLabel(card, "Body",
+                            "The next level costs 2 energy. One unit comes back every 2 minutes; "
+                            "until then you can go back to the menu.",
+                            TextRole::Body, {0, -10}, {780, 170});
     body.SetWrap(true);
-    s.NoEnergyClose =
-        AddButton(card, N::NoEnergyClose, "OK", ButtonRole::Primary, {0, 170}, {340, 104});
+    s.NoEnergyClose = ScreenKit::AddButton(card, N::NoEnergyClose, "OK", ButtonRole::Primary,
+                                           {0, 170}, {340, 104});
     energy.SetActive(false);
     s.NoEnergy = energy;
 
@@ -438,7 +432,8 @@ void BuildPopUps(Canvas& root, LevelScreens& s) {
     Panel& blocker = ScreenKit::AddBlockingPanel(root, N::InputBlocker, false);
     blocker.SetColor(Color(0, 0, 0, 0));
     Widget& note = AddBadge(blocker, "Note", Corner({0.5f, 1}, {0, -40}, {640, 90}));
-    Label(note, "Text", "Get ready for the next level...", TextRole::Body, {0, 0}, {600, 70})
+    ScreenKit::AddLabel(note, "Text", "Get ready for the next level...", TextRole::Body, {0, 0},
+                        {600, 70})
         .SetColor(t.Text);
     blocker.SetActive(false);
     s.InputBlocker = blocker;

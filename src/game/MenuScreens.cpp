@@ -21,20 +21,6 @@ Panel& AddScreen(Widget& root, std::string name, Color backdrop = Color(0, 0, 0,
     return panel;
 }
 
-Text& Label(Widget& parent, std::string name, std::string text, TextRole role, Vector2 offset,
-            Vector2 size, TextAlignment align = TextAlignment::MiddleCenter) {
-    Text& label = ScreenKit::AddLabel(parent, std::move(name), std::move(text), role,
-                                      ScreenKit::Place(offset, size));
-    label.SetAlignment(align);
-    return label;
-}
-
-Button& AddButton(Widget& parent, std::string name, std::string label, ButtonRole role,
-                  Vector2 offset, Vector2 size) {
-    return ScreenKit::AddButton(parent, std::move(name), std::move(label), role,
-                                ScreenKit::Place(offset, size));
-}
-
 // A pill behind a badge at the top of the screen.
 Widget& AddBadge(Widget& root, std::string name, Vector2 offset, Vector2 size) {
     const UiTheme& t = UiTheme::Current();
@@ -60,15 +46,16 @@ void BuildHome(Canvas& root, MenuScreens& s) {
     const UiTheme& t = UiTheme::Current();
     // The avatar badge and the energy bar sit under every screen.
     Widget& avatar = AddBadge(root, "Avatar", {-666, -462}, {460, 96});
-    ScreenKit::AddImage(avatar, "Picture", "Circle", t.Accent, ScreenKit::Place({-182, 0}, {68, 68}));
+    ScreenKit::AddImage(avatar, "Picture", "Circle", t.Accent,
+                        ScreenKit::Place({-182, 0}, {68, 68}));
     ScreenKit::AddImage(avatar, "Face", "Circle", t.Panel, ScreenKit::Place({-182, -6}, {26, 26}));
-    s.AvatarName = Label(avatar, "Name", "", TextRole::Body, {34, 0}, {340, 60},
-                         TextAlignment::MiddleLeft);
+    s.AvatarName = ScreenKit::AddLabel(avatar, "Name", "", TextRole::Body, {34, 0}, {340, 60},
+                                       TextAlignment::MiddleLeft);
     s.Avatar = avatar;
 
     Widget& energy = AddBadge(root, "EnergyBar", {616, -462}, {560, 96});
-    Label(energy, "Caption", "Energy", TextRole::Small, {-196, 0}, {130, 50},
-          TextAlignment::MiddleLeft);
+    ScreenKit::AddLabel(energy, "Caption", "Energy", TextRole::Small, {-196, 0}, {130, 50},
+                        TextAlignment::MiddleLeft);
     Image& track = ScreenKit::AddImage(energy, "Track", "", Color::White(),
                                        ScreenKit::Place({-20, 0}, {220, 26}));
     track.SetSprite(ScreenKit::Rounded(13));
@@ -85,41 +72,48 @@ void BuildHome(Canvas& root, MenuScreens& s) {
     s.EnergySlider = slider;
     s.EnergyTrack = track;
     s.EnergyFill = fill;
-    s.EnergyCurrent = Label(energy, "Current", "110", TextRole::Body, {140, 0}, {90, 56},
-                            TextAlignment::MiddleRight);
-    s.EnergyMax = Label(energy, "Max", "/110", TextRole::Small, {230, 2}, {90, 56},
-                        TextAlignment::MiddleLeft);
-    s.EnergyFloat = Label(energy, "Float", "", TextRole::Heading, {-20, 86}, {200, 64});
+    s.EnergyCurrent = ScreenKit::AddLabel(energy, "Current", "110", TextRole::Body, {140, 0},
+                                          {90, 56}, TextAlignment::MiddleRight);
+    s.EnergyMax = ScreenKit::AddLabel(energy, "Max", "/110", TextRole::Small, {230, 2}, {90, 56},
+                                      TextAlignment::MiddleLeft);
+    s.EnergyFloat =
+        ScreenKit::AddLabel(energy, "Float", "", TextRole::Heading, {-20, 86}, {200, 64});
 
     Panel& home = AddScreen(root, "HomePanel");
     home.DefaultFocus = "Drive";
     s.Home = home;
-    Label(home, "Title", "CURBSIDE", TextRole::Title, {-516, -300}, {760, 110},
-          TextAlignment::MiddleLeft);
-    Label(home, "Subtitle", "Park it like you mean it", TextRole::Body, {-516, -226}, {760, 56},
-          TextAlignment::MiddleLeft);
+    ScreenKit::AddLabel(home, "Title", "CURBSIDE", TextRole::Title, {-516, -300}, {760, 110},
+                        TextAlignment::MiddleLeft);
+    ScreenKit::AddLabel(home, "Subtitle", "Park it like you mean it", TextRole::Body, {-516, -226},
+                        {760, 56}, TextAlignment::MiddleLeft);
     const float x = -656;
-    s.Drive = AddButton(home, "Drive", "Drive", ButtonRole::Primary, {x, -90}, {480, 132});
-    s.GarageOpen = AddButton(home, "Garage", "Garage", ButtonRole::Secondary, {x, 56}, {480, 112});
-    s.SettingsOpen =
-        AddButton(home, "Settings", "Settings", ButtonRole::Secondary, {x, 192}, {480, 112});
-    s.Review = AddButton(home, "Review", "Rate us", ButtonRole::Secondary, {-786, 420}, {220, 92});
-    Button& link =
-        AddButton(home, "Community", "Community", ButtonRole::Secondary, {-534, 420}, {236, 92});
+    s.Drive =
+        ScreenKit::AddButton(home, "Drive", "Drive", ButtonRole::Primary, {x, -90}, {480, 132});
+    s.GarageOpen =
+        ScreenKit::AddButton(home, "Garage", "Garage", ButtonRole::Secondary, {x, 56}, {480, 112});
+    s.SettingsOpen = ScreenKit::AddButton(home, "Settings", "Settings", ButtonRole::Secondary,
+                                          {x, 192}, {480, 112});
+    s.Review = ScreenKit::AddButton(home, "Review", "Rate us", ButtonRole::Secondary, {-786, 420},
+                                    {220, 92});
+    Button& link = ScreenKit::AddButton(home, "Community", "Community", ButtonRole::Secondary,
+                                        {-534, 420}, {236, 92});
     s.Link = link;
     // The red "new" dot at the link button's top right corner.
     s.LinkRedDot = ScreenKit::AddImage(link, "RedDot", "Circle", t.Negative,
                                        RectTransform::At({1, 0}, {-6, 6}, {30, 30}));
-    s.QuitOpen = AddButton(home, "Quit", "Quit", ButtonRole::Danger, {-282, 420}, {220, 92});
+    s.QuitOpen =
+        ScreenKit::AddButton(home, "Quit", "Quit", ButtonRole::Danger, {-282, 420}, {220, 92});
 }
 
 void BuildQuit(Canvas& root, MenuScreens& s) {
     Panel& popup = AddScreen(root, "QuitPopup", UiTheme::Current().Backdrop);
     Widget& card = ScreenKit::AddTitledCard(popup, "Card", "Quit the game?", {820, 440});
-    Label(card, "Body", "Your progress and energy are saved.", TextRole::Body, {0, -10},
-          {700, 60});
-    s.QuitNo = AddButton(card, "QuitNo", "Stay", ButtonRole::Secondary, {-170, 120}, {300, 104});
-    s.QuitYes = AddButton(card, "QuitYes", "Quit", ButtonRole::Danger, {170, 120}, {300, 104});
+    ScreenKit::AddLabel(card, "Body", "Your progress and energy are saved.", TextRole::Body,
+                        {0, -10}, {700, 60});
+    s.QuitNo = ScreenKit::AddButton(card, "QuitNo", "Stay", ButtonRole::Secondary, {-170, 120},
+                                    {300, 104});
+    s.QuitYes =
+        ScreenKit::AddButton(card, "QuitYes", "Quit", ButtonRole::Danger, {170, 120}, {300, 104});
     popup.DefaultFocus = "QuitNo";
     popup.BackButton = "QuitNo";
     popup.SetActive(false);
@@ -132,21 +126,23 @@ void BuildSelectMode(Canvas& root, MenuScreens& s, int levelCount) {
     frame.BackButton = "Back";
     frame.DefaultFocus = "ParkingMode";
     s.BackPanel = frame;
-    s.Back = AddButton(frame, "Back", "Back", ButtonRole::Secondary, {-766, -462}, {260, 96});
+    s.Back =
+        ScreenKit::AddButton(frame, "Back", "Back", ButtonRole::Secondary, {-766, -462}, {260, 96});
     Widget& select = frame.AddChild<Widget>("SelectMode");
     select.SetLayout(RectTransform::Stretch());
     s.SelectMode = select;
-    Label(select, "Title", "Choose a mode", TextRole::Title, {0, -380}, {900, 100});
+    ScreenKit::AddLabel(select, "Title", "Choose a mode", TextRole::Title, {0, -380}, {900, 100});
 
-    Widget& mode = ScreenKit::AddTitledCard(select, "ParkingCard", "Parking Mode", {640, 620},
-                                            {-540, 90});
-    Text& about = Label(mode, "About",
-                        "Bring the car into the marked bay with every wheel inside it. Each start "
-                        "from level 8 on costs 2 energy.",
-                        TextRole::Body, {0, -40}, {540, 240});
+    Widget& mode =
+        ScreenKit::AddTitledCard(select, "ParkingCard", "Parking Mode", {640, 620}, {-540, 90});
+    Text& about = ScreenKit::AddLabel(
+        mode, "About",
+        "Bring the car into the marked bay with every wheel inside it. Each start "
+        "from level 8 on costs 2 energy.",
+        TextRole::Body, {0, -40}, {540, 240});
     about.SetWrap(true);
-    s.ParkingMode =
-        AddButton(mode, "ParkingMode", "Play", ButtonRole::Primary, {0, 190}, {460, 132});
+    s.ParkingMode = ScreenKit::AddButton(mode, "ParkingMode", "Play", ButtonRole::Primary, {0, 190},
+                                         {460, 132});
 
     Widget& grid = ScreenKit::AddTitledCard(select, "LevelsCard", "Levels", {1040, 780}, {360, 90});
     const int columns = 5;
@@ -156,9 +152,9 @@ void BuildSelectMode(Canvas& root, MenuScreens& s, int levelCount) {
         const int row = i / columns, col = i % columns;
         const float x = (static_cast<float>(col) - (columns - 1) * 0.5f) * (size.x + gap);
         const float y = -210 + static_cast<float>(row) * (size.y + gap);
-        Button& button = AddButton(grid, "LevelButton" + std::to_string(i + 1),
-                                   "Level " + std::to_string(i + 1), ButtonRole::Secondary, {x, y},
-                                   size);
+        Button& button = ScreenKit::AddButton(grid, "LevelButton" + std::to_string(i + 1),
+                                              "Level " + std::to_string(i + 1),
+                                              ButtonRole::Secondary, {x, y}, size);
         if (Text* label = ScreenKit::LabelOf(button))
             label->SetFontSize(t.SmallSize);
         s.LevelButtons.push_back(button);
@@ -194,52 +190,52 @@ void BuildGarage(Canvas& root, MenuScreens& s) {
     drag.SetRaycastTarget(true);
     s.DragArea = drag;
 
-    s.GarageClose = AddButton(panel, "GarageClose", "Back", ButtonRole::Secondary, {-766, -462},
-                              {260, 96});
+    s.GarageClose = ScreenKit::AddButton(panel, "GarageClose", "Back", ButtonRole::Secondary,
+                                         {-766, -462}, {260, 96});
     Widget& coins = AddBadge(panel, "Balance", {40, -462}, {320, 96});
     AddCoin(coins, {-110, 0}, 52);
-    s.CoinText = Label(coins, "CoinText", "0", TextRole::Body, {30, 0}, {200, 60},
-                       TextAlignment::MiddleLeft);
+    s.CoinText = ScreenKit::AddLabel(coins, "CoinText", "0", TextRole::Body, {30, 0}, {200, 60},
+                                     TextAlignment::MiddleLeft);
 
     Widget& card = ScreenKit::AddCard(panel, "CarCard", {700, 820}, {550, 60});
-    s.CarName = Label(card, "Brand", "", TextRole::Heading, {0, -330}, {588, 70},
-                      TextAlignment::MiddleLeft);
-    s.CarModel = Label(card, "ModelName", "", TextRole::Body, {0, -266}, {588, 52},
-                       TextAlignment::MiddleLeft);
+    s.CarName = ScreenKit::AddLabel(card, "Brand", "", TextRole::Heading, {0, -330}, {588, 70},
+                                    TextAlignment::MiddleLeft);
+    s.CarModel = ScreenKit::AddLabel(card, "ModelName", "", TextRole::Body, {0, -266}, {588, 52},
+                                     TextAlignment::MiddleLeft);
     for (int i = 0; i < 4; ++i) {
         const float y = -170 + static_cast<float>(i) * 84;
-        Label(card, std::string("StatName") + std::to_string(i), kStatNames[i], TextRole::Small,
-              {-184, y}, {220, 44}, TextAlignment::MiddleLeft);
+        ScreenKit::AddLabel(card, std::string("StatName") + std::to_string(i), kStatNames[i],
+                            TextRole::Small, {-184, y}, {220, 44}, TextAlignment::MiddleLeft);
         const float width = 8 * kStatBlock.x + 7 * kStatGap;
         Widget& slots = card.AddChild<Widget>(std::string("StatSlots") + std::to_string(i));
         slots.SetLayout(ScreenKit::Place({294 - width * 0.5f, y}, {width, kStatBlock.y}));
         for (int b = 0; b < 8; ++b)
-            ScreenKit::AddImage(slots, "Slot", ScreenKit::Rounded(6), t.PanelRaised,
-                                RectTransform::TopLeft(static_cast<float>(b) *
-                                                           (kStatBlock.x + kStatGap),
-                                                       0, kStatBlock.x, kStatBlock.y));
+            ScreenKit::AddImage(
+                slots, "Slot", ScreenKit::Rounded(6), t.PanelRaised,
+                RectTransform::TopLeft(static_cast<float>(b) * (kStatBlock.x + kStatGap), 0,
+                                       kStatBlock.x, kStatBlock.y));
         Widget& holder = card.AddChild<Widget>(std::string("StatBar") + std::to_string(i));
         holder.SetLayout(ScreenKit::Place({294 - width * 0.5f, y}, {width, kStatBlock.y}));
         s.StatHolders[static_cast<std::size_t>(i)] = holder;
     }
     // Owned: select. Not owned: the price and the buy button.
     Button& acquire =
-        AddButton(card, "Acquire", "Select", ButtonRole::Primary, {0, 300}, {588, 120});
+        ScreenKit::AddButton(card, "Acquire", "Select", ButtonRole::Primary, {0, 300}, {588, 120});
     s.Acquire = acquire;
     Widget& buy = card.AddChild<Widget>("BuyPanel");
     buy.SetLayout(RectTransform::Stretch());
-    Label(buy, "PriceCaption", "Price", TextRole::Small, {-184, 190}, {220, 50},
-          TextAlignment::MiddleLeft);
+    ScreenKit::AddLabel(buy, "PriceCaption", "Price", TextRole::Small, {-184, 190}, {220, 50},
+                        TextAlignment::MiddleLeft);
     AddCoin(buy, {110, 190}, 44);
-    s.CarPrice = Label(buy, "Price", "", TextRole::Heading, {240, 190}, {200, 64},
-                       TextAlignment::MiddleLeft);
-    s.Buy = AddButton(buy, "Buy", "Buy", ButtonRole::Primary, {0, 300}, {588, 120});
+    s.CarPrice = ScreenKit::AddLabel(buy, "Price", "", TextRole::Heading, {240, 190}, {200, 64},
+                                     TextAlignment::MiddleLeft);
+    s.Buy = ScreenKit::AddButton(buy, "Buy", "Buy", ButtonRole::Primary, {0, 300}, {588, 120});
     s.BuyPanel = buy;
 
-    s.PreviousCar = AddButton(panel, "PreviousCar", "< Previous", ButtonRole::Secondary,
-                              {-560, 420}, {320, 104});
-    s.NextCar =
-        AddButton(panel, "NextCar", "Next >", ButtonRole::Secondary, {-200, 420}, {320, 104});
+    s.PreviousCar = ScreenKit::AddButton(panel, "PreviousCar", "< Previous", ButtonRole::Secondary,
+                                         {-560, 420}, {320, 104});
+    s.NextCar = ScreenKit::AddButton(panel, "NextCar", "Next >", ButtonRole::Secondary, {-200, 420},
+                                     {320, 104});
     panel.SetActive(false);
 }
 
@@ -247,25 +243,26 @@ void BuildPopUps(Canvas& root, MenuScreens& s) {
     const UiTheme& t = UiTheme::Current();
     Panel& energy = AddScreen(root, "NoEnergyPopUp", t.Backdrop);
     Widget& card = ScreenKit::AddTitledCard(energy, "Card", "Out of energy", {860, 520});
-    Text& body = Label(card, "Body",
-                       "Starting a level costs 2 energy. One unit comes back every 2 minutes, "
-                       "up to 110.",
-                       TextRole::Body, {0, -10}, {740, 160});
+    Text& body =
+        ScreenKit::AddLabel(card, "Body",
+                            "Starting a level costs 2 energy. One unit comes back every 2 minutes, "
+                            "up to 110.",
+                            TextRole::Body, {0, -10}, {740, 160});
     body.SetWrap(true);
-    s.NoEnergyClose =
-        AddButton(card, "NoEnergyClose", "OK", ButtonRole::Primary, {0, 160}, {340, 104});
+    s.NoEnergyClose = ScreenKit::AddButton(card, "NoEnergyClose", "OK", ButtonRole::Primary,
+                                           {0, 160}, {340, 104});
     energy.BackButton = "NoEnergyClose";
     energy.SetActive(false);
     s.NoEnergy = energy;
 
     Panel& blocker = ScreenKit::AddBlockingPanel(root, "InputBlocker", false);
-    Label(blocker, "Starting", "Get ready...", TextRole::Title, {0, 0}, {900, 120});
+    ScreenKit::AddLabel(blocker, "Starting", "Get ready...", TextRole::Title, {0, 0}, {900, 120});
     blocker.SetActive(false);
     s.InputBlocker = blocker;
 
     Panel& loading = ScreenKit::AddBlockingPanel(root, "LoadingPanel", false);
     loading.SetColor(t.Background);
-    Label(loading, "Title", "Loading", TextRole::Title, {0, -120}, {900, 120});
+    ScreenKit::AddLabel(loading, "Title", "Loading", TextRole::Title, {0, -120}, {900, 120});
     auto& bar = loading.AddChild<Slider>("LoadingBar");
     bar.SetLayout(ScreenKit::Place({0, 20}, {900, t.BarHeight}));
     bar.SetInteractable(false);
@@ -275,8 +272,8 @@ void BuildPopUps(Canvas& root, MenuScreens& s) {
     bar.BackgroundSprite = bar.FillSprite = ScreenKit::Rounded(t.BarHeight * 0.5f);
     bar.HandleSize = 0;
     s.LoadingBar = bar;
-    Label(loading, "Tip", "Tip: every wheel has to stand inside the bay.", TextRole::Small,
-          {0, 120}, {900, 50});
+    ScreenKit::AddLabel(loading, "Tip", "Tip: every wheel has to stand inside the bay.",
+                        TextRole::Small, {0, 120}, {900, 50});
     loading.SetActive(false);
     s.Loading = loading;
 }
@@ -294,10 +291,10 @@ Widget& MenuScreens::AddStatBlock(Widget& holder) {
         if (!holder.GetChild(i).IsDestroyQueued())
             ++index;
     const UiTheme& t = UiTheme::Current();
-    return ScreenKit::AddImage(holder, "Block", ScreenKit::Rounded(6), t.Accent,
-                               RectTransform::TopLeft(static_cast<float>(index) *
-                                                          (kStatBlock.x + kStatGap),
-                                                      0, kStatBlock.x, kStatBlock.y));
+    return ScreenKit::AddImage(
+        holder, "Block", ScreenKit::Rounded(6), t.Accent,
+        RectTransform::TopLeft(static_cast<float>(index) * (kStatBlock.x + kStatGap), 0,
+                               kStatBlock.x, kStatBlock.y));
 }
 
 MenuScreens MenuScreens::Build(Canvas& root, int levelCount) {

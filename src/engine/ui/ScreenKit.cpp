@@ -216,4 +216,16 @@ RectTransform ScreenKit::Column(std::size_t index, float top, Vector2 size) {
     return Place({0, y}, size);
 }
 
+Text& ScreenKit::AddLabel(Widget& parent, std::string name, std::string text, TextRole role,
+                          Vector2 offset, Vector2 size, TextAlignment align) {
+    Text& label = AddLabel(parent, std::move(name), std::move(text), role, Place(offset, size));
+    label.SetAlignment(align);
+    return label;
+}
+
+Button& ScreenKit::AddButton(Widget& parent, std::string name, std::string label, ButtonRole role,
+                             Vector2 offset, Vector2 size) {
+    return AddButton(parent, std::move(name), std::move(label), role, Place(offset, size));
+}
+
 }  // namespace Engine::UI

@@ -58,11 +58,19 @@ public:
     // headings bold, small text muted).
     static Text& AddLabel(Widget& parent, std::string name, std::string text, TextRole role,
                           const RectTransform& layout);
+    // The same, in a rectangle of `size` at `offset` from the parent's centre,
+    // aligned as given.
+    static Text& AddLabel(Widget& parent, std::string name, std::string text, TextRole role,
+                          Vector2 offset, Vector2 size,
+                          TextAlignment align = TextAlignment::MiddleCenter);
     // A rounded button with a centred label (a Text child "Label") and the
     // role's colours in every state; the label greys out while the button
     // is not interactable.
     static Button& AddButton(Widget& parent, std::string name, std::string label, ButtonRole role,
                              const RectTransform& layout);
+    // The same, in a rectangle of `size` at `offset` from the parent's centre.
+    static Button& AddButton(Widget& parent, std::string name, std::string label, ButtonRole role,
+                             Vector2 offset, Vector2 size);
     // The label of a button made by AddButton (nullptr for other buttons).
     static Text* LabelOf(Button& button);
     // An image (a sprite by id, or a plain rounded rectangle when `sprite`
