@@ -13,9 +13,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LevelBench.h"
 #include "config/GameContent.h"
 #include "engine/backend/SdlWindow.h"
 #include "engine/core/GameObject.h"
@@ -39,7 +41,6 @@ using namespace Engine;
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kFramesPerRound = 186;  // 3.1 s: flung, then faded and hidden
 
 // The layout with the most props, and its 1-based number.
@@ -57,40 +58,16 @@ std::pair<std::shared_ptr<const LevelLayout>, int> HeaviestLevel() {
     return {heaviest, number};
 }
 
-double Percentile(std::vector<double> values, double q) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size()));
-    return values[std::min(values.size() - 1, at)];
-}
-
 void KnockEveryPropOver(benchmark::State& state, bool drawn) {
     auto [layout, number] = HeaviestLevel();
-    auto clock = std::make_shared<Tarn::Shared::ManualClock>(Tarn::Shared::Clock::UtcNow());
-    Tarn::Shared::ScopedClock scopedClock(clock);
-    std::unique_ptr<SdlWindow> window;
-    if (drawn) {
-        WindowOptions options;
-        options.Width = 1280;
-        options.Height = 720;
-        options.Offscreen = true;
-        try {
-            window = std::make_unique<SdlWindow>(options);
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            return;
-        }
+    std::optional<LevelBench> bench;
+    try {
+        bench.emplace(drawn);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
     }
-    EngineOptions options;
-    options.RandomSeed = 7;
-    options.CreateDataFolder = false;
-    options.DataFolder = "/tmp/curbside-bench";
-    Runtime runtime(std::make_unique<HeadlessBackend>(clock, kFrameSeconds), options);
-    InstallInteractionSystems(runtime);
-    PhysicsSystem::Install(runtime);
-    if (window)
-        RenderSystem::Install(runtime, *window);
+    Runtime& runtime = bench->Runtime();
 
     GameManager::Destructibles.clear();
     GameObject& holder = runtime.ActiveScene().CreateGameObject("AllLevels");
@@ -137,13 +114,7 @@ void KnockEveryPropOver(benchmark::State& state, bool drawn) {
             break;
         }
         for (int f = 0; f < kFramesPerRound; ++f) {
-            auto start = std::chrono::steady_clock::now();
-            runtime.Frame();
-            if (window)
-                glFinish();  // the software rasteriser does its work here
-            frameMicros.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count());
+            frameMicros.push_back(bench->TimedFrame());
             if (f == kFramesPerRound / 2) {
                 awake = 0;
                 for (const auto& prop : GameManager::Destructibles)
@@ -155,9 +126,9 @@ void KnockEveryPropOver(benchmark::State& state, bool drawn) {
     state.counters["level"] = number;
     state.counters["props"] = static_cast<double>(GameManager::Destructibles.size());
     state.counters["awake_mid_round"] = awake;
-    state.counters["frame_p50_us"] = Percentile(frameMicros, 0.50);
-    state.counters["frame_p99_us"] = Percentile(frameMicros, 0.99);
-    state.counters["frame_max_us"] = Percentile(frameMicros, 1.0);
+    state.counters["frame_p50_us"] = LevelBench::Percentile(frameMicros, 0.50);
+    state.counters["frame_p99_us"] = LevelBench::Percentile(frameMicros, 0.99);
+    state.counters["frame_max_us"] = LevelBench::Percentile(frameMicros, 1.0);
     if (drawn) {
         const char* threads = std::getenv("LP_NUM_THREADS");
         state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "default"));

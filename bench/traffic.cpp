@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LevelBench.h"
 #include "config/GameContent.h"
 #include "engine/backend/SdlWindow.h"
 #include "engine/core/GameObject.h"
@@ -40,7 +42,6 @@ using namespace Engine;
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kFramesPerRound = 120;
 
 struct Heaviest {
@@ -68,40 +69,18 @@ Heaviest HeaviestLevel() {
     return h;
 }
 
-double Percentile(std::vector<double> values, double q) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size()));
-    return values[std::min(values.size() - 1, at)];
-}
-
 void WakeEveryCarAndShowItsBadge(benchmark::State& state, bool drawn) {
     const Heaviest heaviest = HeaviestLevel();
-    auto clock = std::make_shared<Tarn::Shared::ManualClock>(Tarn::Shared::Clock::UtcNow());
-    Tarn::Shared::ScopedClock scopedClock(clock);
-    std::unique_ptr<SdlWindow> window;
-    if (drawn) {
-        WindowOptions options;
-        options.Width = 1280;
-        options.Height = 720;
-        options.Offscreen = true;
-        try {
-            window = std::make_unique<SdlWindow>(options);
-        } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            return;
-        }
+    std::optional<LevelBench> bench;
+    try {
+        bench.emplace(drawn);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
     }
-    EngineOptions options;
-    options.RandomSeed = 7;
-    options.CreateDataFolder = false;
-    options.DataFolder = "/tmp/curbside-bench";
-    Runtime runtime(std::make_unique<HeadlessBackend>(clock, kFrameSeconds), options);
-    InstallInteractionSystems(runtime);
-    PhysicsSystem::Install(runtime);
-    if (window)
-        DriverSprites::Register(RenderSystem::Install(runtime, *window).Ui());
+    Runtime& runtime = bench->Runtime();
+    if (RenderSystem* renderer = bench->Renderer())
+        DriverSprites::Register(renderer->Ui());
 
     GameManager::CityCars.clear();
     GameObject& holder = runtime.ActiveScene().CreateGameObject("AllLevels");
@@ -146,20 +125,14 @@ void WakeEveryCarAndShowItsBadge(benchmark::State& state, bool drawn) {
             break;
         }
         for (int f = 0; f < kFramesPerRound; ++f) {
-            auto start = std::chrono::steady_clock::now();
-            runtime.Frame();
-            if (window)
-                glFinish();  // the software rasteriser does its work here
-            frameMicros.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count());
+            frameMicros.push_back(bench->TimedFrame());
         }
     }
     state.counters["level"] = heaviest.Number;
     state.counters["cars"] = static_cast<double>(GameManager::CityCars.size());
-    state.counters["frame_p50_us"] = Percentile(frameMicros, 0.50);
-    state.counters["frame_p99_us"] = Percentile(frameMicros, 0.99);
-    state.counters["frame_max_us"] = Percentile(frameMicros, 1.0);
+    state.counters["frame_p50_us"] = LevelBench::Percentile(frameMicros, 0.50);
+    state.counters["frame_p99_us"] = LevelBench::Percentile(frameMicros, 0.99);
+    state.counters["frame_max_us"] = LevelBench::Percentile(frameMicros, 1.0);
     if (drawn) {
         const char* threads = std::getenv("LP_NUM_THREADS");
         state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "default"));
