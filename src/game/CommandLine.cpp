@@ -88,6 +88,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.Headless = true;
         } else if (arg == "--offscreen") {
             cl.Offscreen = true;
+        } else if (arg == "--pose-hash") {
+            cl.PoseHash = true;
         } else if (arg == "--autopilot") {
             cl.Autopilot = true;
         } else if (arg == "--accept-privacy") {
@@ -204,6 +206,8 @@ std::string CommandLine::Help() {
            "                       level's screens and test ads, and presses next level\n"
            "  --accept-privacy     accept the privacy policy when it is asked\n"
            "  --no-ads             no test ad ever fills (fill rate 0)\n"
+           "  --pose-hash          print a hash of every body's pose at every physics\n"
+           "                       step up to the level's completion\n"
            "  --headless           run without a window, as fast as possible; with\n"
            "                       --autopilot, exit 0 when the level (each level of\n"
            "                       --levels) is complete, with one summary line each\n"

@@ -23,6 +23,9 @@ struct CommandLine {
     bool Autopilot = false;
     // Press the privacy panel's accept button when it shows.
     bool AcceptPrivacy = false;
+    // Print a hash of every body's pose at every fixed step up to the level's
+    // completion (a fingerprint of the simulation, for determinism checks).
+    bool PoseHash = false;
     // No test ad ever fills (the ad placements still ask and log).
     bool NoAds = false;
     // 1-based level to start in, as the player counts.

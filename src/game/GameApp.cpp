@@ -36,6 +36,7 @@
 #include "game/GameScenes.h"
 #include "game/LevelRunReport.h"
 #include "game/LevelRunWatch.h"
+#include "game/PoseHash.h"
 #include "game/LevelScreenNames.h"
 #include "game/QuitSignals.h"
 #include "game/ScreenshotPlan.h"
@@ -221,6 +222,8 @@ int GameApp::Run() {
             std::vector<std::string>{std::string(BootScreenNames::Accept)});
     if (!_cl.Screenshots.empty())
         tools.AddComponent<ScreenshotPlan>(_cl.Screenshots);
+    if (_cl.PoseHash)
+        tools.AddComponent<PoseHash>();
     // Replays and recordings follow each player car's drive step by step
     // (the autopilot's too), whatever the frame rate.
     if (!_cl.InputScript.empty() || !_cl.RecordInput.empty())
