@@ -6,7 +6,8 @@
 
 namespace Engine {
 
-// Real sound output behind the audio system (SDL_mixer in a window). The
+// Real sound output behind the audio system (SDL audio and the engine's own
+// software mixer in a window, which plays clips at any pitch). The
 // system owns all playback state and tells the backend what changed, once
 // per frame, voice by voice: a voice is one playing of one clip (a source's
 // Play, or a one-shot). Headless there is no backend and nothing is heard.
