@@ -8,6 +8,7 @@
 #include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Gl.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/Renderer.h"
@@ -107,6 +108,12 @@ void RenderSystem::Draw() {
     if (auto* ui = UI::UiSystem::TryCurrent())
         _ui->DrawItems(ui->BuildDrawList());
     _ui->EndFrame();
+    // An offscreen buffer is never swapped, and no swap holds the next frame
+    // back: finish this one here, or a fast run queues frame after frame in
+    // the driver (memory grows without end, single frames stall for
+    // seconds) and a frame's time says nothing of its real cost.
+    if (_window.IsOffscreen())
+        glFinish();
     _stats.UiDrawCalls = _ui->DrawCalls();
     _timings.UiMs = MillisecondsSince(start);
     ++_framesDrawn;
