@@ -7,30 +7,45 @@
 #include <cassert>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "engine/render/Gl.h"
 #include "foundation/logging/PlatformLog.h"
 
 namespace Engine {
 
 namespace {
 
-// Unicode blocks the game's texts use (zero-terminated pairs, inclusive).
+// The characters the game writes: Latin letters (Basic Latin, Latin-1 and
+// Latin Extended-A, which also covers what a player types into a text field)
+// and the few symbols its texts and HUD use. Whole blocks of symbols would
+// multiply the atlas for glyphs nothing draws. Zero-terminated inclusive
+// pairs, as the font builder takes them.
 const ImWchar kGlyphRanges[] = {
-    0x0020, 0x00FF,  // Basic Latin, Latin-1 (× ÷ · and accented letters)
-    0x0100, 0x017F,  // Latin Extended-A (Central European and Turkish letters)
-    0x2000, 0x206F,  // General Punctuation (– — … • ‰)
-    0x2070, 0x209F,  // super- and subscripts
-    0x20A0, 0x20CF,  // currency (€ ₺ ₽)
-    0x2100, 0x214F,  // letterlike (™ №)
-    0x2190, 0x21FF,  // arrows (→ ↑)
-    0x2200, 0x22FF,  // mathematical operators (− ≤ ≥ ∞)
-    0x2300, 0x23FF,  // technical (⌊ ⌋ ⌈ ⌉)
-    0x25A0, 0x25FF,  // geometric shapes (■ ▲ ●)
-    0x2600, 0x26FF,  // symbols (★ ☆)
-    0x2700, 0x27BF,  // dingbats (✓ ✗)
+    0x0020, 0x017F,  // Latin (× ÷ · and accented letters among them)
+    0x2013, 0x2014,  // – —
+    0x2022, 0x2022,  // •
+    0x2026, 0x2026,  // …
+    0x2030, 0x2030,  // ‰
+    0x20AC, 0x20AC,  // €
+    0x20BA, 0x20BA,  // ₺
+    0x20BD, 0x20BD,  // ₽
+    0x2116, 0x2116,  // №
+    0x2122, 0x2122,  // ™
+    0x2190, 0x2193,  // ← ↑ → ↓
+    0x2212, 0x2212,  // −
+    0x221E, 0x221E,  // ∞
+    0x2264, 0x2265,  // ≤ ≥
+    0x2308, 0x230B,  // ⌈ ⌉ ⌊ ⌋
+    0x25A0, 0x25A0,  // ■
+    0x25B2, 0x25B2,  // ▲
+    0x25CF, 0x25CF,  // ●
+    0x2605, 0x2606,  // ★ ☆
+    0x2713, 0x2713,  // ✓
+    0x2717, 0x2717,  // ✗
     0,
 };
 
@@ -80,6 +95,7 @@ UiRenderer::UiRenderer(std::string fontFolder) : _fonts(std::make_unique<Fonts>(
     }
     io.Fonts->Build();  // glyph metrics are there from the start (measuring, HasGlyph)
     ImGui_ImplOpenGL3_Init("#version 330 core");
+    UploadAlphaAtlas();
     RegisterBuiltInSprites();
     ImGui::SetCurrentContext(previous);
 }
@@ -89,9 +105,43 @@ UiRenderer::~UiRenderer() {
     ImGui::SetCurrentContext(_context);
     if (_inFrame)
         ImGui::EndFrame();
+    if (_atlasTexture != 0) {
+        glDeleteTextures(1, &_atlasTexture);
+        ImGui::GetIO().Fonts->SetTexID(0);
+    }
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(_context);
     ImGui::SetCurrentContext(previous == _context ? nullptr : previous);
+}
+
+void UiRenderer::UploadAlphaAtlas() {
+    ImGuiIO& io = ImGui::GetIO();
+    // The backend makes its objects now and its own font texture with them
+    // (four bytes a texel); that one is replaced by a one-byte texture whose
+    // coverage the sampler hands out as alpha under white, which is what the
+    // shader multiplies the vertex colour by. The pixels on the CPU side go.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGenTextures(1, &_atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, _atlasTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(_atlasTexture)));
+    _atlasWidth = width;
+    _atlasHeight = height;
+    io.Fonts->ClearTexData();
 }
 
 void UiRenderer::BeginFrame(int width, int height, float deltaSeconds) {

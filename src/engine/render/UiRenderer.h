@@ -64,6 +64,9 @@ public:
     bool HasDejaVu() const { return _hasDejaVu; }
     // Whether `codepoint` has a glyph in the loaded font.
     bool HasGlyph(char32_t codepoint) const;
+    // Size in texels of the glyph atlas (one byte a texel).
+    int AtlasWidth() const { return _atlasWidth; }
+    int AtlasHeight() const { return _atlasHeight; }
 
     // Opacity of a canvas group: everything drawn until the matching pop is
     // multiplied by it (nested groups multiply).
@@ -123,8 +126,12 @@ private:
     Vector2 ToWindow(Vector2 p, const UI::Affine2D& transform) const;
     ImFont* FontFor(float pixelSize, bool bold) const;
     void RegisterBuiltInSprites();
+    void UploadAlphaAtlas();
 
     ImGuiContext* _context = nullptr;
+    unsigned _atlasTexture = 0;  // the glyph atlas, one coverage byte a texel
+    int _atlasWidth = 0;
+    int _atlasHeight = 0;
     std::unique_ptr<Fonts> _fonts;
     bool _hasDejaVu = false;
     bool _inFrame = false;
