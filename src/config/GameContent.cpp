@@ -96,6 +96,21 @@ PropKind ReadPropKind(const JsonFields& f) {
     return it->second;
 }
 
+LevelTheme ReadTheme(const JsonFields& f) {
+    static const std::map<std::string, LevelTheme> themes = {
+        {"Day", LevelTheme::Day},
+        {"Evening", LevelTheme::Evening},
+        {"Night", LevelTheme::Night},
+        {"Underground", LevelTheme::Underground}};
+    // A file without a theme is a lot in daylight.
+    if (!f.Has("Theme"))
+        return LevelTheme::Day;
+    auto it = themes.find(f.String("Theme"));
+    if (it == themes.end())
+        f.Fail("Theme", "must be Day, Evening, Night or Underground");
+    return it->second;
+}
+
 template <class T, class Read>
 std::vector<T> ReadList(const JsonFields& f, const std::string& key, Read read) {
     std::vector<T> out;
@@ -125,6 +140,20 @@ const char* ToString(PropKind kind) {
             return "Fence";
         case PropKind::Coin:
             return "Coin";
+    }
+    return "?";
+}
+
+const char* ToString(LevelTheme theme) {
+    switch (theme) {
+        case LevelTheme::Day:
+            return "Day";
+        case LevelTheme::Evening:
+            return "Evening";
+        case LevelTheme::Night:
+            return "Night";
+        case LevelTheme::Underground:
+            return "Underground";
     }
     return "?";
 }
@@ -196,6 +225,7 @@ LevelLayout GameContent::LoadLayout(const std::filesystem::path& file) {
     CheckObjectCount(f);
     LevelLayout layout;
     layout.Name = f.String("Name");
+    layout.Theme = ReadTheme(f);
     layout.GroundSize = f.Pair("GroundSize", kWorldLimit);
     if (layout.GroundSize.x < 10 || layout.GroundSize.y < 10)
         f.Fail("GroundSize", "must be at least 10 m each way");

@@ -52,6 +52,11 @@ struct LayoutZone {
     Engine::Vector2 Size;  // width (x) and length (along forward)
 };
 
+// How a lot looks: the time of day outside, or a garage under a ceiling.
+// It changes the sky, light and fog and what stands around the lot, never
+// what a car can drive into on the way to the bay.
+enum class LevelTheme { Day, Evening, Night, Underground };
+
 enum class RouteGear { Drive, Reverse };
 
 // One waypoint of the reference route the autopilot drives.
@@ -68,6 +73,7 @@ struct LevelLayout {
     static constexpr std::size_t MaxObjects = 5000;
 
     std::string Name;
+    LevelTheme Theme = LevelTheme::Day;
     Engine::Vector2 GroundSize{60, 60};  // x by z, centred on the origin
     Engine::Color GroundColor = Engine::Color::Hex(0x3b3f45);
     std::vector<LayoutMarking> Markings;
@@ -83,3 +89,4 @@ struct LevelLayout {
 };
 
 const char* ToString(PropKind kind);
+const char* ToString(LevelTheme theme);

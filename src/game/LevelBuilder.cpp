@@ -1,6 +1,7 @@
 #include "game/LevelBuilder.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
@@ -10,7 +11,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/LevelInfo.h"
 #include "game/LevelZones.h"
+#include "game/LotScenery.h"
 #include "game/PropModel.h"
+#include "game/ThemeLook.h"
 #include "game/TrafficCar.h"
 
 namespace {
@@ -76,6 +79,7 @@ GameObject& LevelBuilder::Build(std::shared_ptr<const LevelLayout> layout, const
         Block(walls, "Wall", w);
     for (const auto& c : l.Curbs)
         Block(walls, "Curb", c);
+    LotScenery::Build(root, l);
 
     // Parked and waiting cars alike are traffic: hitting one is a crash.
     GameObject& parked = Child(root, "ParkedCars", {});
@@ -98,7 +102,10 @@ GameObject& LevelBuilder::Build(std::shared_ptr<const LevelLayout> layout, const
     GameObject& spawn = Child(root, "CarSpawn", l.Spawn.Position, Yaw(l.Spawn.Yaw));
     spawn.SetTag("GenCarPosition");
 
-    LevelZones::BuildParkingZone(root, l.ParkingZone);
+    const bool covered = ThemeLook::For(l.Theme).Covered;
+    LevelZones::BuildParkingZone(root, l.ParkingZone,
+                                 covered ? LotScenery::CeilingHeight
+                                         : std::numeric_limits<float>::infinity());
     if (l.TutorialZone) {
         LevelZones::BuildTutorialZone(root, *l.TutorialZone);
     }

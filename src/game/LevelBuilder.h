@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 
 // Builds the root object of one level from its layout: ground, paint,
-// walls and curbs, parked and waiting cars (all of them traffic cars whose
+// walls and curbs, the scenery of its theme, parked and waiting cars (all of them traffic cars whose
 // drivers get names from `driverNames`), props, the spawn point tagged
 // "GenCarPosition", the parking zone with its arrow and, where the layout
 // has one, the tutorial zone. The root stays inactive until the level

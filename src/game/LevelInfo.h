@@ -8,7 +8,7 @@
 
 // Sits on a level's root object and keeps the layout the level was built
 // from: the autopilot reads its route, and while the level is shown the
-// renderer's lot is sized to the level's ground.
+// renderer's lot is sized to the level's ground and lit by its theme.
 class LevelInfo : public Engine::Component {
 public:
     explicit LevelInfo(std::shared_ptr<const LevelLayout> layout) : _layout(std::move(layout)) {}

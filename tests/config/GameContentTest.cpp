@@ -32,6 +32,9 @@ TEST(GameContent, ShippedContentLoadsAndKeepsItsRules) {
         EXPECT_EQ(layout.TutorialZone.has_value(), &level == &cfg.Levels[3]) << level.Template;
     }
     EXPECT_EQ(scenes, (std::set<int>{2, 3, 4}));
+    // The garage lies under a ceiling and the market opens after dark.
+    EXPECT_EQ(content.LayoutOf(cfg.Levels[19]).Theme, LevelTheme::Underground);
+    EXPECT_EQ(content.LayoutOf(cfg.Levels[28]).Theme, LevelTheme::Night);
     // Thirteen texts by level and enough to draw from for the later levels,
     // each told once.
     EXPECT_GE(content.StoryTexts.size(), 20u);
@@ -97,6 +100,12 @@ TEST_F(BrokenContent, ErrorsNameTheFileAndTheField) {
          "Route[0].Gear: must be \"D\" or \"R\""},
         {"levels/level-09.json", "\"Kind\": \"Cone\"", "\"Kind\": \"Rock\"",
          "Props[0].Kind: must be Cone, Barrel"},
+        {"levels/level-20.json", "\"Theme\": \"Underground\"", "\"Theme\": \"Cellar\"",
+         "level-20.json: Theme: must be Day, Evening, Night or Underground"},
+        {"levels/level-29.json", "\"Theme\": \"Night\"", "\"Theme\": \"night\"",
+         "level-29.json: Theme: must be Day, Evening, Night or Underground"},
+        {"levels/level-01.json", "\"Theme\": \"Day\"", "\"Theme\": \"\"",
+         "level-01.json: Theme: must be a non-empty text"},
         // A number no double can hold is a reading error, not a crash.
         {"game.json", "\"Price\": 1500", "\"Price\": 1e400",
          "game.json: is not valid JSON: [json.exception.out_of_range.406] number overflow"},
