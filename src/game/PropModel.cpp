@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
+#include "game/CoinLook.h"
 #include "level/Destructible.h"
 #include "level/DestructibleCustomSounds.h"
 #include "meta/audio/AudioManager.h"
@@ -124,7 +125,7 @@ void Look(GameObject& root, PropKind kind) {
             break;
         case PropKind::Coin: {
             GameObject& coin = GameObject::Create("Coin", &root.GetTransform());
-            coin.GetTransform().SetLocalPosition({0, 0.8f, 0});
+            coin.GetTransform().SetLocalPosition({0, CoinLook::RestHeight, 0});
             coin.GetTransform().SetLocalRotation(Quaternion::Euler(90, 0, 0));
             coin.GetTransform().SetLocalScale({0.6f, 0.08f, 0.6f});
             coin.AddComponent<MeshRenderer>(MeshId::Cylinder, Material::Flat(Color::Hex(0xf7c531)));
@@ -171,6 +172,11 @@ void PropModel::Build(GameObject& root, PropKind kind) {
     prop.FadeOutDuration = b.FadeDuration;
     prop.MayhemScoreReward = b.Mayhem;
     prop.CashReward = b.Cash;
+    if (kind == PropKind::Coin) {
+        auto& look = root.AddComponent<CoinLook>();
+        look.Look = root.GetTransform().Find("Coin");
+        look.Pickup = prop;
+    }
     // The first part fades through its own colour made transparent-capable;
     // Destructible does the same for the other parts.
     if (auto* look = root.GetComponentInChildren<MeshRenderer>(true))
