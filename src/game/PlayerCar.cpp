@@ -1,12 +1,14 @@
 #include "game/PlayerCar.h"
 
 #include "engine/core/Transform.h"
+#include "engine/vehicle/CarAudio.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/FollowCamera.h"
 #include "engine/vehicle/WheelCollider.h"
 #include "game/BoxCarShape.h"
 #include "game/CarModel.h"
 #include "level/MainCar.h"
+#include "meta/audio/AudioManager.h"
 
 Engine::CarDefinition PlayerCar::DefinitionFor(const CarConfig& car) {
     Engine::CarDefinition def;
@@ -31,6 +33,11 @@ void PlayerCar::Build(Engine::GameObject& root, const CarConfig& car) {
         CarModel::AddWheelLook(wheel->GetGameObject());
     }
     (void)controller;
+    // The engine and the tyres through the car's mixer (silent while the
+    // story, the pause menu or the brake lesson is up), crashes through the
+    // effects.
+    Engine::CarAudio::Attach(root, AudioManager::CarMixer()->Master(),
+                             AudioManager::SfxMixer()->Master());
     root.AddComponent<MainCar>();
 }
 

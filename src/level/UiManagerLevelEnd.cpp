@@ -24,6 +24,7 @@
 #include "level/MainCar.h"
 #include "level/UiManager.h"
 #include "level/UiManagerParts.h"
+#include "meta/audio/AudioManager.h"
 #include "meta/energy/EnergyManager.h"
 
 using namespace UiManagerParts;
@@ -127,6 +128,7 @@ Engine::Routine UiManager::LevelCompleteSequence(std::string_view caller) {
         manager->SendLevelTrackingData();
     AutoParkingAnimation();
     GameManager::IsLevelComplete = true;
+    AudioManager::PlayLevelCompleteSound();
     SetLevelCompleteFlags();
 
     const std::int32_t reward = GetRewardAmount();

@@ -23,6 +23,9 @@ public:
     static std::shared_ptr<const AudioClip> CoinChime();     // two bright rising notes
     static std::shared_ptr<const AudioClip> PlasticKnock();  // a hollow knock, a cone tipping over
     static std::shared_ptr<const AudioClip> MetalClang();    // a ringing clang, a barrel or a fence
+    static std::shared_ptr<const AudioClip> TyreSqueal();    // seamless loop; tyres sliding
+    static std::shared_ptr<const AudioClip> LevelJingle();   // a rising bell run, a level parked
+    static std::shared_ptr<const AudioClip> MusicLoop();     // seamless 8 s loop of soft chords
 
     static bool IsProcedural(std::string_view path) {
         return path.substr(0, Prefix.size()) == Prefix;

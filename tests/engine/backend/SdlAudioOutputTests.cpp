@@ -46,11 +46,18 @@ INSTANTIATE_TEST_SUITE_P(Sounds, ProceduralSoundTest,
                                            SoundCase{"CoinChime", &ProceduralSounds::CoinChime},
                                            SoundCase{"PlasticKnock",
                                                      &ProceduralSounds::PlasticKnock},
-                                           SoundCase{"MetalClang", &ProceduralSounds::MetalClang}),
+                                           SoundCase{"MetalClang", &ProceduralSounds::MetalClang},
+                                           SoundCase{"TyreSqueal", &ProceduralSounds::TyreSqueal},
+                                           SoundCase{"LevelJingle",
+                                                     &ProceduralSounds::LevelJingle},
+                                           SoundCase{"MusicLoop", &ProceduralSounds::MusicLoop}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(ProceduralSoundsTest, EngineHumLoopsWithoutASeam) {
-    auto s = ProceduralSounds::Synthesize(ProceduralSounds::EngineHum()->Path);
+class LoopingSoundTest : public ::testing::TestWithParam<SoundCase> {};
+
+TEST_P(LoopingSoundTest, LoopsWithoutASeam) {
+    auto s = ProceduralSounds::Synthesize(GetParam().Make()->Path);
+    ASSERT_FALSE(s.empty());
     // The step from the last sample back to the first is no bigger than the
     // steps inside the sound.
     float largest = 0;
@@ -58,6 +65,12 @@ TEST(ProceduralSoundsTest, EngineHumLoopsWithoutASeam) {
         largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
     EXPECT_LE(std::fabs(s.front() - s.back()), largest);
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, LoopingSoundTest,
+                         ::testing::Values(SoundCase{"EngineHum", &ProceduralSounds::EngineHum},
+                                           SoundCase{"TyreSqueal", &ProceduralSounds::TyreSqueal},
+                                           SoundCase{"MusicLoop", &ProceduralSounds::MusicLoop}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ProceduralSoundsTest, UnknownNamesAreNoSound) {
     EXPECT_TRUE(ProceduralSounds::Synthesize("procedural:trumpet").empty());
