@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasComponent.h"
+#include "engine/ui/UiTheme.h"
 #include "engine/vehicle/FollowCamera.h"
 #include "engine/vehicle/VehicleControls.h"
 #include "game/DrivingControls.h"
@@ -164,6 +165,8 @@ void BindDriving(const LevelScreens& s, GameObject& screen) {
     indicator.DistanceText = s.ZoneDistance;
     screen.AddComponent<LevelTitle>().Label = s.StoryTitle;
     auto& lamps = screen.AddComponent<WheelLamps>();
+    lamps.Lit = UiTheme::Current().Positive;
+    lamps.Dim = UiTheme::Current().Border;
     for (std::size_t i = 0; i < lamps.Lamps.size(); ++i)
         lamps.Lamps[i] = s.WheelLamps[i];
 }

@@ -35,7 +35,7 @@ Widget& AddBadge(Widget& parent, std::string name, const RectTransform& layout) 
     Widget& badge = parent.AddChild<Widget>(std::move(name));
     badge.SetLayout(layout);
     ScreenKit::AddImage(badge, "Background", ScreenKit::Rounded(layout.SizeDelta.y * 0.5f),
-                        WithAlpha(t.Panel, 0.86f), RectTransform::Stretch());
+                        t.HudSurface, RectTransform::Stretch());
     return badge;
 }
 
@@ -47,7 +47,7 @@ Widget& AddLayer(Widget& parent, std::string name) {
 }
 
 Image& AddCoin(Widget& parent, std::string name, Vector2 offset, float size) {
-    return ScreenKit::AddImage(parent, std::move(name), "Coin", UiTheme::Current().Accent,
+    return ScreenKit::AddImage(parent, std::move(name), "Coin", UiTheme::Current().Coin,
                                ScreenKit::Place(offset, {size, size}));
 }
 
@@ -59,7 +59,7 @@ Button& AddPad(Widget& parent, std::string name, std::string label, ButtonRole r
     pad.SetSprite(ScreenKit::Rounded(t.CardRadius));
     // Translucent in every state but pressed, so the road shows through.
     ButtonStateColors fill = *pad.StateColors;
-    fill.Normal.a = fill.Hovered.a = fill.Focused.a = 0.78f;
+    fill.Normal.a = fill.Hovered.a = fill.Focused.a = t.HudControlOpacity;
     pad.StateColors = fill;
     return pad;
 }
@@ -70,7 +70,7 @@ void BuildStory(Canvas& root, LevelScreens& s) {
     panel.SetColor(WithAlpha(t.Background, 0.9f));
     panel.DefaultFocus = N::StoryStart;
     s.Story = panel;
-    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Today's job", {1480, 780});
+    Widget& card = ScreenKit::AddTitledCard(panel, "Card", "Today's job", {1480, 780}, {0, 40});
     s.StoryTitle = static_cast<Text*>(card.Find("Title"));
     ScreenKit::AddImage(card, "PictureFrame", ScreenKit::Rounded(t.ControlRadius + 6),
                         t.PanelRaised, ScreenKit::Place({-350, 50}, {644, 484}));
@@ -95,12 +95,10 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
     // Top left: the level and the time.
     Widget& level = AddBadge(panel, "LevelBadge", Corner({0, 0}, {40, 36}, {230, 96}));
     s.LevelLabel =
-        ScreenKit::AddLabel(level, "LevelText", "LVL  1", TextRole::Heading, {0, 0}, {210, 80});
-    s.LevelLabel->SetFontSize(46);
+        ScreenKit::AddLabel(level, "LevelText", "LVL  1", TextRole::HudValue, {0, 0}, {210, 80});
     Widget& timer = AddBadge(panel, "TimerBadge", Corner({0, 0}, {286, 36}, {180, 96}));
     s.TimerLabel =
-        ScreenKit::AddLabel(timer, "TimerText", "00:00", TextRole::Heading, {0, 0}, {170, 80});
-    s.TimerLabel->SetFontSize(46);
+        ScreenKit::AddLabel(timer, "TimerText", "00:00", TextRole::HudValue, {0, 0}, {170, 80});
 
     // Top right: camera and pause with their keys, the mayhem score under
     // them and the toast under that.
@@ -126,16 +124,16 @@ void BuildGameplay(Canvas& root, LevelScreens& s) {
     s.ToastText = toastText;
 
     // Left, under the level: the car from above with a lamp at each wheel.
-    Widget& lamps = AddBadge(panel, "WheelLamps", Corner({0, 0}, {40, 156}, {170, 250}));
-    ScreenKit::AddImage(lamps, "Car", LevelSprites::CarFromAbove, t.Border,
-                        ScreenKit::Place({0, -8}, {110, 190}));
-    const Vector2 wheelAt[4] = {{-48, -62}, {48, -62}, {-48, 46}, {48, 46}};
+    Widget& lamps = AddBadge(panel, "WheelLamps", Corner({0, 0}, {40, 156}, {170, 276}));
+    // The car in a mid grey, its unlit lamps darker holes, lit ones green.
+    ScreenKit::AddImage(lamps, "Car", LevelSprites::CarFromAbove, t.Inactive,
+                        ScreenKit::Place({0, -22}, {104, 176}));
+    const Vector2 wheelAt[4] = {{-46, -72}, {46, -72}, {-46, 28}, {46, 28}};
     const char* const wheelNames[4] = {"LampFL", "LampFR", "LampRL", "LampRR"};
     for (std::size_t i = 0; i < 4; ++i)
         s.WheelLamps[i] = ScreenKit::AddImage(lamps, wheelNames[i], "Circle", t.Border,
                                               ScreenKit::Place(wheelAt[i], {34, 34}));
-    ScreenKit::AddLabel(lamps, "Caption", "WHEELS", TextRole::Small, {0, 100}, {160, 40})
-        .SetFontSize(24);
+    ScreenKit::AddLabel(lamps, "Caption", "WHEELS", TextRole::Small, {0, 94}, {160, 40});
 
     // The arrow to the zone (placed and turned every frame while it shows).
     Widget& indicator = panel.AddChild<Widget>("ZoneIndicator");
@@ -278,6 +276,9 @@ void BuildTutorials(Canvas& root, LevelScreens& s) {
     area.StateColors =
         ButtonStateColors{glow, t.Accent, WithAlpha(t.Accent, 0.75f), glow, t.Accent};
     area.SetSprite(ScreenKit::Rounded(t.CardRadius));
+    // Dark words on the amber pad (white would barely show on it).
+    if (Text* label = ScreenKit::LabelOf(area))
+        label->SetColor(t.OnAccent);
     overlay.SetActive(false);
     s.BrakeOverlay = overlay;
     s.BrakeDismissArea = area;
@@ -375,18 +376,21 @@ void BuildLevelComplete(Canvas& root, LevelScreens& s) {
         (name == "HappyFlags" ? s.HappyFlags : s.AngryFlags) = content;
     }
 
-    // Bottom: the ad bonus, the next level, the menu.
-    s.RewardedAd = ScreenKit::AddButton(card, N::RewardedAd, "Watch ad: x3 coins",
-                                        ButtonRole::Secondary, {-480, 350}, {500, 112});
+    // Bottom: the ad bonus, the next level (in the middle), the menu.
+    const Vector2 endButton{460, 112};
+    s.RewardedAd =
+        ScreenKit::AddButton(card, N::RewardedAd, "Watch ad: x3 coins", ButtonRole::Secondary,
+                             ScreenKit::Row(0, 3, 350, endButton));
     s.NextLevel = ScreenKit::AddButton(card, N::NextLevel, "Next level", ButtonRole::Primary,
-                                       {0, 350}, {400, 112});
-    s.LevelCompleteToMenu = ScreenKit::AddButton(card, N::LevelCompleteMenu, "Menu",
-                                                 ButtonRole::Secondary, {420, 350}, {300, 112});
+                                       ScreenKit::Row(1, 3, 350, endButton));
+    s.LevelCompleteToMenu =
+        ScreenKit::AddButton(card, N::LevelCompleteMenu, "Menu", ButtonRole::Secondary,
+                             ScreenKit::Row(2, 3, 350, endButton));
 
     // The coins of the cash animation fly over the card.
     for (std::size_t i = 0; i < LevelScreens::CashParticleCount; ++i) {
-        Image& coin = ScreenKit::AddImage(panel, "CashParticle" + std::to_string(i), "Coin",
-                                          t.Accent, ScreenKit::Place({0, 0}, {64, 64}));
+        Image& coin = ScreenKit::AddImage(panel, "CashParticle" + std::to_string(i), "Coin", t.Coin,
+                                          ScreenKit::Place({0, 0}, {64, 64}));
         coin.SetActive(false);
         s.CashParticles.push_back(coin);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/ui/ScreenKit.h"
 #include "engine/ui/UiTheme.h"
+#include "game/GameSprites.h"
 #include "game/SettingsScreen.h"
 
 using namespace Engine;
@@ -13,6 +14,11 @@ constexpr Vector2 kStatBlock{36, 26};
 constexpr float kStatGap = 6;
 const char* const kStatNames[4] = {"Top speed", "Brake", "Acceleration", "Weight"};
 
+// The window's top centre belongs to the banner ad: the badges along the
+// top edge keep to the corners, each at most this wide.
+constexpr float kCornerBadgeWidth = 420;
+constexpr float kTopRowY = -462;
+
 // A screen over the 3D showroom: clear (the scene shows through), catching
 // every press, navigable.
 Panel& AddScreen(Widget& root, std::string name, Color backdrop = Color(0, 0, 0, 0)) {
@@ -21,50 +27,46 @@ Panel& AddScreen(Widget& root, std::string name, Color backdrop = Color(0, 0, 0,
     return panel;
 }
 
-// A pill behind a badge at the top of the screen.
+// A pill behind a badge.
 Widget& AddBadge(Widget& root, std::string name, Vector2 offset, Vector2 size) {
     const UiTheme& t = UiTheme::Current();
     Widget& badge = root.AddChild<Widget>(std::move(name));
     badge.SetLayout(ScreenKit::Place(offset, size));
-    Image& back = ScreenKit::AddImage(badge, "Background", ScreenKit::Rounded(size.y * 0.5f),
-                                      Color(t.Panel.r, t.Panel.g, t.Panel.b, 0.88f),
-                                      RectTransform::Stretch());
-    (void)back;
+    ScreenKit::AddImage(badge, "Background", ScreenKit::Rounded(size.y * 0.5f), t.HudSurface,
+                        RectTransform::Stretch());
     return badge;
 }
 
-// A coin: an amber disc with a darker ring.
+// A coin picture.
 void AddCoin(Widget& parent, Vector2 offset, float size) {
-    const UiTheme& t = UiTheme::Current();
-    ScreenKit::AddImage(parent, "CoinRing", "Circle", Color::Hex(0xb7791f),
+    ScreenKit::AddImage(parent, "Coin", GameSprites::Coin, UiTheme::Current().Coin,
                         ScreenKit::Place(offset, {size, size}));
-    ScreenKit::AddImage(parent, "Coin", "Circle", t.Accent,
-                        ScreenKit::Place(offset, {size * 0.78f, size * 0.78f}));
 }
 
 void BuildHome(Canvas& root, MenuScreens& s) {
     const UiTheme& t = UiTheme::Current();
-    // The avatar badge and the energy bar sit under every screen.
-    Widget& avatar = AddBadge(root, "Avatar", {-666, -462}, {460, 96});
-    ScreenKit::AddImage(avatar, "Picture", "Circle", t.Accent,
-                        ScreenKit::Place({-182, 0}, {68, 68}));
-    ScreenKit::AddImage(avatar, "Face", "Circle", t.Panel, ScreenKit::Place({-182, -6}, {26, 26}));
-    s.AvatarName = ScreenKit::AddLabel(avatar, "Name", "", TextRole::Body, {34, 0}, {340, 60},
+    // The avatar badge (top left) and the energy bar (top right) sit under
+    // every screen.
+    const float cornerX = 960 - 40 - kCornerBadgeWidth * 0.5f;
+    Widget& avatar = AddBadge(root, "Avatar", {-cornerX, kTopRowY}, {kCornerBadgeWidth, 96});
+    ScreenKit::AddImage(avatar, "Picture", GameSprites::Face, t.Accent,
+                        ScreenKit::Place({-162, 0}, {68, 68}));
+    s.AvatarName = ScreenKit::AddLabel(avatar, "Name", "", TextRole::Body, {40, 0}, {300, 60},
                                        TextAlignment::MiddleLeft);
     s.Avatar = avatar;
 
-    Widget& energy = AddBadge(root, "EnergyBar", {616, -462}, {560, 96});
-    ScreenKit::AddLabel(energy, "Caption", "Energy", TextRole::Small, {-196, 0}, {130, 50},
-                        TextAlignment::MiddleLeft);
-    Image& track = ScreenKit::AddImage(energy, "Track", "", Color::White(),
-                                       ScreenKit::Place({-20, 0}, {220, 26}));
-    track.SetSprite(ScreenKit::Rounded(13));
-    Image& fill = ScreenKit::AddImage(track, "Fill", ScreenKit::Rounded(13), Color::White(),
-                                      RectTransform::Stretch());
+    Widget& energy = AddBadge(root, "EnergyBar", {cornerX, kTopRowY}, {kCornerBadgeWidth, 96});
+    ScreenKit::AddImage(energy, "Icon", GameSprites::Bolt, t.Accent,
+                        ScreenKit::Place({-170, 0}, {44, 56}));
+    const Vector2 trackAt{-48, 0}, trackSize{176, 26};
+    Image& track = ScreenKit::AddImage(energy, "Track", ScreenKit::Rounded(trackSize.y * 0.5f),
+                                       Color::White(), ScreenKit::Place(trackAt, trackSize));
+    Image& fill = ScreenKit::AddImage(track, "Fill", ScreenKit::Rounded(trackSize.y * 0.5f),
+                                      Color::White(), RectTransform::Stretch());
     fill.SetType(ImageType::Filled);
     fill.SetFillMethod(FillMethod::Horizontal);
     auto& slider = energy.AddChild<Slider>("EnergySlider");
-    slider.SetLayout(ScreenKit::Place({-20, 0}, {220, 26}));
+    slider.SetLayout(ScreenKit::Place(trackAt, trackSize));
     slider.SetInteractable(false);
     slider.SetRaycastTarget(false);
     slider.BackgroundColor = slider.FillColor = slider.HandleColor = Color(0, 0, 0, 0);
@@ -72,37 +74,45 @@ void BuildHome(Canvas& root, MenuScreens& s) {
     s.EnergySlider = slider;
     s.EnergyTrack = track;
     s.EnergyFill = fill;
-    s.EnergyCurrent = ScreenKit::AddLabel(energy, "Current", "110", TextRole::Body, {140, 0},
-                                          {90, 56}, TextAlignment::MiddleRight);
-    s.EnergyMax = ScreenKit::AddLabel(energy, "Max", "/110", TextRole::Small, {230, 2}, {90, 56},
+    s.EnergyCurrent = ScreenKit::AddLabel(energy, "Current", "110", TextRole::Body, {100, 0},
+                                          {80, 56}, TextAlignment::MiddleRight);
+    s.EnergyMax = ScreenKit::AddLabel(energy, "Max", "/110", TextRole::Small, {174, 2}, {68, 56},
                                       TextAlignment::MiddleLeft);
     s.EnergyFloat =
-        ScreenKit::AddLabel(energy, "Float", "", TextRole::Heading, {-20, 86}, {200, 64});
+        ScreenKit::AddLabel(energy, "Float", "", TextRole::Heading, {trackAt.x, 86}, {200, 64});
 
     Panel& home = AddScreen(root, "HomePanel");
     home.DefaultFocus = "Drive";
     s.Home = home;
-    ScreenKit::AddLabel(home, "Title", "CURBSIDE", TextRole::Title, {-516, -300}, {760, 110},
+    // The menu stands on a translucent card down the left side, so its
+    // title and buttons read over a bright sky and leave the car in view.
+    const float x = -640, width = 512;
+    Widget& side = ScreenKit::AddCard(home, "MenuCard", {width + 64, 864}, {x, 48});
+    if (Widget* surface = side.Find("Surface"))
+        static_cast<Image*>(surface)->SetColor(t.HudSurface);
+    ScreenKit::AddLabel(home, "Title", "CURBSIDE", TextRole::Title, {x, -310}, {width, 100},
                         TextAlignment::MiddleLeft);
-    ScreenKit::AddLabel(home, "Subtitle", "Park it like you mean it", TextRole::Body, {-516, -226},
-                        {760, 56}, TextAlignment::MiddleLeft);
-    const float x = -656;
+    ScreenKit::AddLabel(home, "Subtitle", "Park it like you mean it", TextRole::Body, {x, -236},
+                        {width, 56}, TextAlignment::MiddleLeft)
+        .SetColor(t.TextMuted);
     s.Drive =
-        ScreenKit::AddButton(home, "Drive", "Drive", ButtonRole::Primary, {x, -90}, {480, 132});
-    s.GarageOpen =
-        ScreenKit::AddButton(home, "Garage", "Garage", ButtonRole::Secondary, {x, 56}, {480, 112});
+        ScreenKit::AddButton(home, "Drive", "Drive", ButtonRole::Primary, {x, -110}, {width, 132});
+    s.GarageOpen = ScreenKit::AddButton(home, "Garage", "Garage", ButtonRole::Secondary, {x, 28},
+                                        {width, 112});
     s.SettingsOpen = ScreenKit::AddButton(home, "Settings", "Settings", ButtonRole::Secondary,
-                                          {x, 192}, {480, 112});
-    s.Review = ScreenKit::AddButton(home, "Review", "Rate us", ButtonRole::Secondary, {-786, 420},
-                                    {220, 92});
+                                          {x, 152}, {width, 112});
+    const float half = (width - t.Spacing) * 0.5f;
+    const float left = x - (half + t.Spacing) * 0.5f, right = x + (half + t.Spacing) * 0.5f;
+    s.Review = ScreenKit::AddButton(home, "Review", "Rate us", ButtonRole::Secondary, {left, 272},
+                                    {half, 96});
     Button& link = ScreenKit::AddButton(home, "Community", "Community", ButtonRole::Secondary,
-                                        {-534, 420}, {236, 92});
+                                        {right, 272}, {half, 96});
     s.Link = link;
     // The red "new" dot at the link button's top right corner.
     s.LinkRedDot = ScreenKit::AddImage(link, "RedDot", "Circle", t.Negative,
                                        RectTransform::At({1, 0}, {-6, 6}, {30, 30}));
     s.QuitOpen =
-        ScreenKit::AddButton(home, "Quit", "Quit", ButtonRole::Danger, {-282, 420}, {220, 92});
+        ScreenKit::AddButton(home, "Quit", "Quit", ButtonRole::Danger, {x, 392}, {width, 96});
 }
 
 void BuildQuit(Canvas& root, MenuScreens& s) {
@@ -122,16 +132,18 @@ void BuildQuit(Canvas& root, MenuScreens& s) {
 
 void BuildSelectMode(Canvas& root, MenuScreens& s, int levelCount) {
     const UiTheme& t = UiTheme::Current();
-    Panel& frame = AddScreen(root, "ModeSelect", Color(0, 0, 0, 0.35f));
+    Panel& frame = AddScreen(root, "ModeSelect", t.Scrim);
     frame.BackButton = "Back";
     frame.DefaultFocus = "ParkingMode";
     s.BackPanel = frame;
-    s.Back =
-        ScreenKit::AddButton(frame, "Back", "Back", ButtonRole::Secondary, {-766, -462}, {260, 96});
+    s.Back = ScreenKit::AddButton(frame, "Back", "Back", ButtonRole::Secondary, {-790, kTopRowY},
+                                  {260, 96});
     Widget& select = frame.AddChild<Widget>("SelectMode");
     select.SetLayout(RectTransform::Stretch());
     s.SelectMode = select;
-    ScreenKit::AddLabel(select, "Title", "Choose a mode", TextRole::Title, {0, -380}, {900, 100});
+    // Over the mode's card, clear of the banner at the top centre.
+    ScreenKit::AddLabel(select, "Title", "Choose a mode", TextRole::Title, {-540, -300},
+                        {640, 100});
 
     Widget& mode =
         ScreenKit::AddTitledCard(select, "ParkingCard", "Parking Mode", {640, 620}, {-540, 90});
@@ -159,13 +171,13 @@ void BuildSelectMode(Canvas& root, MenuScreens& s, int levelCount) {
             label->SetFontSize(t.SmallSize);
         s.LevelButtons.push_back(button);
     }
-    s.LevelLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.Secondary.Fill};
-    s.LockedLevelLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.Secondary.Fill};
+    s.LevelLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.ChoicePlain};
+    s.LockedLevelLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.ChoicePlain};
     frame.SetActive(false);
 }
 
 void BuildSettings(Canvas& root, MenuScreens& s) {
-    SettingsScreen settings = SettingsScreen::Build(root, "SettingsPanel");
+    SettingsScreen settings = SettingsScreen::Build(root, "SettingsPanel", {0, 50});
     s.Settings = settings.SettingsPanel;
     s.ControllerButtons = settings.ControllerButtons;
     s.GraphicsButtons = settings.GraphicsButtons;
@@ -191,9 +203,10 @@ void BuildGarage(Canvas& root, MenuScreens& s) {
     s.DragArea = drag;
 
     s.GarageClose = ScreenKit::AddButton(panel, "GarageClose", "Back", ButtonRole::Secondary,
-                                         {-766, -462}, {260, 96});
-    Widget& coins = AddBadge(panel, "Balance", {40, -462}, {320, 96});
-    AddCoin(coins, {-110, 0}, 52);
+                                         {-790, kTopRowY}, {260, 96});
+    // The balance under the back button (the top centre is the banner's).
+    Widget& coins = AddBadge(panel, "Balance", {-760, -350}, {320, 96});
+    AddCoin(coins, {-110, 0}, 56);
     s.CoinText = ScreenKit::AddLabel(coins, "CoinText", "0", TextRole::Body, {30, 0}, {200, 60},
                                      TextAlignment::MiddleLeft);
 
@@ -211,7 +224,7 @@ void BuildGarage(Canvas& root, MenuScreens& s) {
         slots.SetLayout(ScreenKit::Place({294 - width * 0.5f, y}, {width, kStatBlock.y}));
         for (int b = 0; b < 8; ++b)
             ScreenKit::AddImage(
-                slots, "Slot", ScreenKit::Rounded(6), t.PanelRaised,
+                slots, "Slot", ScreenKit::Rounded(t.ControlRadius * 0.5f), t.Border,
                 RectTransform::TopLeft(static_cast<float>(b) * (kStatBlock.x + kStatGap), 0,
                                        kStatBlock.x, kStatBlock.y));
         Widget& holder = card.AddChild<Widget>(std::string("StatBar") + std::to_string(i));
@@ -292,7 +305,7 @@ Widget& MenuScreens::AddStatBlock(Widget& holder) {
             ++index;
     const UiTheme& t = UiTheme::Current();
     return ScreenKit::AddImage(
-        holder, "Block", ScreenKit::Rounded(6), t.Accent,
+        holder, "Block", ScreenKit::Rounded(t.ControlRadius * 0.5f), t.Accent,
         RectTransform::TopLeft(static_cast<float>(index) * (kStatBlock.x + kStatGap), 0,
                                kStatBlock.x, kStatBlock.y));
 }

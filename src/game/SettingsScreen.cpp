@@ -55,8 +55,8 @@ SettingsScreen SettingsScreen::Build(Widget& root, std::string panelName, Vector
     s.MusicCaption = ScreenKit::LabelOf(music);
     s.SettingsClose = ScreenKit::AddButton(card, "SettingsClose", "Done", ButtonRole::Primary,
                                            ScreenKit::Place({0, 320}, {360, 104}));
-    s.SelectedLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.Primary.Fill};
-    s.PlainLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.Secondary.Fill};
+    s.SelectedLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.ChoiceSelected};
+    s.PlainLook = {ScreenKit::Rounded(t.ButtonRadius), Color::White(), t.ChoicePlain};
     panel.SetActive(false);
     return s;
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTheme.h"
 #include "engine/ui/WorldAnchor.h"
 #include "game/CarModel.h"
 #include "game/DriverSprites.h"
@@ -25,7 +26,8 @@ constexpr Vector3 BodySize{1.8f, 1.4f, 4.2f};
 void BuildBadge(GameObject& badge, EmojiTrigger& trigger) {
     auto& canvas = badge.AddComponent<UI::CanvasComponent>().Root();
     canvas.SetSortOrder(TrafficCar::BadgeSortOrder);
-    auto& card = canvas.AddChild<UI::Image>("DriverBadge", Color::Hex(0x1b2230, 0.82f));
+    const UI::UiTheme& theme = UI::UiTheme::Current();
+    auto& card = canvas.AddChild<UI::Image>("DriverBadge", theme.HudSurface);
     card.SetSprite("RoundedRect");
     card.SetRaycastTarget(false);
     card.SetLayout(RectTransform::At({0, 0}, {0, 0}, {230, 130}, {0.5f, 1.0f}));
@@ -39,8 +41,8 @@ void BuildBadge(GameObject& badge, EmojiTrigger& trigger) {
     flag.SetLayout(RectTransform::At({0.5f, 0}, {40, 44}, {84, 56}));
     auto& name = card.AddChild<UI::Text>("DriverName");
     name.SetLayout(RectTransform::At({0.5f, 1}, {0, -24}, {220, 36}));
-    name.SetFontSize(30);
-    name.SetColor(Color::White());
+    name.SetFontSize(theme.SmallSize);
+    name.SetColor(theme.Text);
     name.SetBold(true);
     name.SetWrap(false);
     name.SetAlignment(UI::TextAlignment::MiddleCenter);

@@ -41,7 +41,7 @@ Widget& ScreenKit::AddCard(Widget& parent, std::string name, Vector2 size, Vecto
     card.SetLayout(Place(offset, size));
     // A shadow a little below and larger than the card lifts it off the
     // backdrop.
-    auto& shadow = card.AddChild<Image>("Shadow", Color(0, 0, 0, 0.28f));
+    auto& shadow = card.AddChild<Image>("Shadow", t.Shadow);
     shadow.SetLayout(RectTransform::Stretch(-t.SpacingSmall * 0.5f));
     shadow.SetAnchoredPosition({0, t.SpacingSmall});
     shadow.SetSprite(Rounded(t.CardRadius + t.SpacingSmall * 0.5f));
@@ -75,6 +75,11 @@ Text& ScreenKit::AddLabel(Widget& parent, std::string name, std::string text, Te
     bool bold = false;
     Color color = t.Text;
     switch (role) {
+        case TextRole::Display:
+            size = t.DisplaySize;
+            bold = true;
+            color = t.Accent;
+            break;
         case TextRole::Title:
             size = t.TitleSize;
             bold = true;
@@ -91,6 +96,10 @@ Text& ScreenKit::AddLabel(Widget& parent, std::string name, std::string text, Te
             break;
         case TextRole::HudNumber:
             size = t.HudNumberSize;
+            bold = true;
+            break;
+        case TextRole::HudValue:
+            size = t.HudValueSize;
             bold = true;
             break;
     }

@@ -35,7 +35,9 @@
 namespace Engine::UI {
 
 enum class ButtonRole : std::uint8_t { Primary, Secondary, Danger };
-enum class TextRole : std::uint8_t { Title, Heading, Body, Small, HudNumber };
+// Display: the game's name on the loading screen; HudNumber: large numbers
+// over the scene; HudValue: the values in the HUD's pills.
+enum class TextRole : std::uint8_t { Display, Title, Heading, Body, Small, HudNumber, HudValue };
 
 // Builds themed widgets on the engine's widget tree, on the 1920 x 1080
 // reference canvas. Each Add* function adds one control under `parent` and
@@ -54,8 +56,9 @@ public:
     // A card with a heading along its top edge (a Text child "Title").
     static Widget& AddTitledCard(Widget& parent, std::string name, std::string title, Vector2 size,
                                  Vector2 offset = {});
-    // A text in the theme's size and colour for its role (titles and
-    // headings bold, small text muted).
+    // A text in the theme's size and colour for its role (the display,
+    // titles, headings and HUD numbers bold, the display in the accent,
+    // small text muted).
     static Text& AddLabel(Widget& parent, std::string name, std::string text, TextRole role,
                           const RectTransform& layout);
     // The same, in a rectangle of `size` at `offset` from the parent's centre,

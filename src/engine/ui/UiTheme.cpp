@@ -16,35 +16,51 @@ UiTheme UiTheme::Default() {
     // cards reads well over a bright 3D scene and at 1280 x 720.
     t.Background = Color::Hex(0x0e121b);
     t.Backdrop = Color::Hex(0x05070c, 0.72f);
+    t.Scrim = Color::Hex(0x05070c, 0.35f);
+    t.Shadow = Color(0, 0, 0, 0.28f);
     t.Panel = Color::Hex(0x1a2130);
     t.PanelRaised = Color::Hex(0x252e42);
+    t.HudSurface = Color::Hex(0x1a2130, 0.86f);
     t.Border = Color::Hex(0x34405a);
     t.Text = Color::Hex(0xf3f5f9);
-    t.TextMuted = Color::Hex(0x9aa6bd);
+    // Muted text stays above 4.5:1 against the cards (and the raised boxes).
+    t.TextMuted = Color::Hex(0xa9b4c8);
     t.Accent = Color::Hex(0xffb224);
+    t.OnAccent = Color::Hex(0x0e121b);
     t.Positive = Color::Hex(0x34c772);
     t.Negative = Color::Hex(0xf0524f);
+    t.Inactive = Color::Hex(0x5d6780);
+    t.Coin = Color::Hex(0xffc233);
 
     const Color disabledFill = Color::Hex(0x2b3242);
     const Color disabledLabel = Color::Hex(0x6c768a);
-    t.Primary = {{Color::Hex(0x2f7bff), Color::Hex(0x4d8fff), Color::Hex(0x2363d6), disabledFill,
-                  Color::Hex(0x4388ff)},
+    // Every state's fill keeps its label at 4.5:1 or better: the bright
+    // fills deepen when hovered, focused or pressed, the dark ones lighten.
+    t.Primary = {{Color::Hex(0x2563eb), Color::Hex(0x1d55d4), Color::Hex(0x1a46ad), disabledFill,
+                  Color::Hex(0x1d55d4)},
                  Color::Hex(0xffffff),
                  disabledLabel};
     t.Secondary = {{Color::Hex(0x313a50), Color::Hex(0x3d4762), Color::Hex(0x272e40), disabledFill,
                     Color::Hex(0x3a4460)},
                    t.Text,
                    disabledLabel};
-    t.Danger = {{Color::Hex(0xe5484d), Color::Hex(0xf0625f), Color::Hex(0xc2383d), disabledFill,
-                 Color::Hex(0xee5a5c)},
+    t.Danger = {{Color::Hex(0xd0383e), Color::Hex(0xb93035), Color::Hex(0x9c282c), disabledFill,
+                 Color::Hex(0xb93035)},
                 Color::Hex(0xffffff),
                 disabledLabel};
+    // The chosen option of a choice wears the primary fill, the others the
+    // secondary one.
+    t.ChoiceSelected = t.Primary.Fill;
+    t.ChoicePlain = t.Secondary.Fill;
+    t.HudControlOpacity = 0.78f;
 
+    t.DisplaySize = 132;
     t.TitleSize = 76;
     t.HeadingSize = 54;
     t.BodySize = 38;
-    t.SmallSize = 30;
+    t.SmallSize = 32;
     t.HudNumberSize = 64;
+    t.HudValueSize = 46;
 
     t.CardRadius = 36;
     t.ButtonRadius = 24;

@@ -22,24 +22,40 @@ struct UiTheme {
     // Colours.
     Color Background;   // behind everything (a screen with no scene behind it)
     Color Backdrop;     // the dim layer of a blocking panel over the game
+    Color Scrim;        // a lighter dim layer that keeps the scene in view
+    Color Shadow;       // the soft shadow under a card
     Color Panel;        // cards
     Color PanelRaised;  // a card inside a card, input fields, tracks
+    Color HudSurface;   // the translucent pill behind text over the 3D scene
     Color Border;       // thin separators, the empty part of a bar
     Color Text;
     Color TextMuted;
-    Color Accent;  // highlights, progress fill, the "on" state of a toggle
-    Color Positive;
-    Color Negative;
+    Color Accent;    // highlights, progress fill, the brand's title
+    Color OnAccent;  // text on an accent fill
+    Color Positive;  // success, a lit lamp, the "on" state of a toggle
+    Color Negative;  // failure, warnings, error lines
+    Color Inactive;  // an unlit lamp or an empty slot: visible, not lit
+    Color Coin;      // the tint of a coin picture
     ButtonLook Primary;
     ButtonLook Secondary;
     ButtonLook Danger;
+    // A choice among several (control scheme, quality): the chosen one and
+    // the others.
+    ButtonStateColors ChoiceSelected;
+    ButtonStateColors ChoicePlain;
+    // The opacity of the driving pads and the HUD's controls over the road
+    // (pressed, they are opaque).
+    float HudControlOpacity{};
 
-    // Text sizes (line height).
+    // Text sizes (line height). SmallSize is the smallest text any screen
+    // uses: at 800 x 600 (the smallest window) it is still about 13 pixels.
+    float DisplaySize{};  // the game's name on the loading screen
     float TitleSize{};
     float HeadingSize{};
     float BodySize{};
     float SmallSize{};
-    float HudNumberSize{};
+    float HudNumberSize{};  // large numbers over the scene (score toast, reward)
+    float HudValueSize{};   // the level and the clock in their HUD pills
 
     // Corner radii.
     float CardRadius{};

@@ -28,7 +28,7 @@ void Badge(Widget& parent, Vector2 at) {
     Text& label = ScreenKit::AddLabel(badge, "AdBadgeText", "Test Ad", TextRole::Small,
                                       RectTransform::Stretch());
     label.SetBold(true);
-    label.SetColor(t.Background);
+    label.SetColor(t.OnAccent);
 }
 
 // A row across the card, inside its padding, `top` units from its top.
