@@ -1,13 +1,20 @@
 // Cost of the analytics pipeline: one LevelEnded-sized event through the
-// adapter and an in-memory backend, and the SQLite backend's batched
-// throughput.
+// adapter and an in-memory backend, the SQLite backend's batched throughput,
+// and the two texts every event is made into (the logged JSON map, the
+// stored row). Each text has a *General twin: the way it was made before,
+// through nlohmann::json values, kept here so one run shows both.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "analytics/firebase/FirebaseAnalyticsService.h"
 #include "analytics/services/AnalyticsAggregationService.h"
@@ -16,7 +23,10 @@
 #include "foundation/logging/PlatformLog.h"
 #include "foundation/logging/TarnLogger.h"
 #include "foundation/time/Clock.h"
+#include "foundation/util/Overloaded.h"
 #include "persistence/saving/SavingService.h"
+#include "sdk/analytics/EventParametersJson.h"
+#include "sdk/analytics/IsoTime.h"
 #include "sdk/analytics/RecordingAnalyticsBackend.h"
 #include "sdk/analytics/SqliteAnalyticsBackend.h"
 
@@ -68,6 +78,125 @@ std::vector<Sdk::AnalyticsParameter> LevelEndedParameters() {
     }
     return list;
 }
+
+// The map's JSON text as it was made before: every key and value through a
+// nlohmann::json value and its dump.
+std::string GeneralValueJson(const Tarn::Services::ParameterValue& value) {
+    const auto floatJson = [](auto v) -> std::string {
+        if (std::isnan(v))
+            return "\"NaN\"";
+        if (std::isinf(v))
+            return v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        std::string text = fmt::format("{}", v);
+        if (text.find_first_of(".e") == std::string::npos)
+            text += ".0";
+        return text;
+    };
+    return std::visit(Tarn::Shared::Overloaded{
+                          [](std::nullptr_t) -> std::string { return "null"; },
+                          [](const std::string& s) -> std::string {
+                              return nlohmann::json(s).dump(
+                                  -1, ' ', false, nlohmann::json::error_handler_t::replace);
+                          },
+                          [](std::int32_t v) -> std::string { return std::to_string(v); },
+                          [](std::int64_t v) -> std::string { return std::to_string(v); },
+                          [&](float v) { return floatJson(v); },
+                          [&](double v) { return floatJson(v); },
+                          [](bool v) -> std::string { return v ? "true" : "false"; },
+                      },
+                      value);
+}
+
+std::string GeneralMapJson(const ParameterMap& map) {
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [key, value] : map) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += GeneralValueJson(key);
+        out += ':';
+        out += GeneralValueJson(value);
+    }
+    out += '}';
+    return out;
+}
+
+// The stored row's texts as they were made before: an ordered JSON object
+// dumped, and the time through one format call.
+std::string GeneralRowParameters(const std::vector<Sdk::AnalyticsParameter>& parameters) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const auto& parameter : parameters) {
+        std::visit(Tarn::Shared::Overloaded{
+                       [&](double v) {
+                           if (std::isnan(v))
+                               object[parameter.Name] = "NaN";
+                           else if (std::isinf(v))
+                               object[parameter.Name] = v > 0 ? "Infinity" : "-Infinity";
+                           else
+                               object[parameter.Name] = v;
+                       },
+                       [&](const auto& v) { object[parameter.Name] = v; },
+                   },
+                   parameter.Value);
+    }
+    return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string GeneralIsoTime(const Tarn::Shared::DateTime& time) {
+    using namespace std::chrono;
+    const auto us = time.ToUniversalTime().Ticks;
+    const auto days = floor<std::chrono::days>(us);
+    const year_month_day date{sys_days{days}};
+    const auto inDay = us - days;
+    const auto h = duration_cast<hours>(inDay);
+    const auto m = duration_cast<minutes>(inDay - h);
+    const auto s = duration_cast<seconds>(inDay - h - m);
+    const auto ms = duration_cast<milliseconds>(inDay - h - m - s);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                       h.count(), m.count(), s.count(), ms.count());
+}
+
+void MapJson(benchmark::State& state) {
+    const auto map = LevelEndedMap();
+    if (map->ToJson() != GeneralMapJson(*map))
+        state.SkipWithError("the two JSON texts differ");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map->ToJson());
+}
+BENCHMARK(MapJson)->Unit(benchmark::kMicrosecond);
+
+void MapJsonGeneral(benchmark::State& state) {
+    const auto map = LevelEndedMap();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GeneralMapJson(*map));
+}
+BENCHMARK(MapJsonGeneral)->Unit(benchmark::kMicrosecond);
+
+// The texts of one stored event row: its parameters and its time.
+void RowTexts(benchmark::State& state) {
+    const auto parameters = LevelEndedParameters();
+    const auto now = Tarn::Shared::DateTime::Utc(2026, 3, 4, 5, 6, 7, 890);
+    if (Sdk::EventParametersJson(parameters) != GeneralRowParameters(parameters) ||
+        Sdk::FormatIsoUtc(now) != GeneralIsoTime(now))
+        state.SkipWithError("the two row texts differ");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Sdk::EventParametersJson(parameters));
+        benchmark::DoNotOptimize(Sdk::FormatIsoUtc(now));
+    }
+}
+BENCHMARK(RowTexts)->Unit(benchmark::kMicrosecond);
+
+void RowTextsGeneral(benchmark::State& state) {
+    const auto parameters = LevelEndedParameters();
+    const auto now = Tarn::Shared::DateTime::Utc(2026, 3, 4, 5, 6, 7, 890);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GeneralRowParameters(parameters));
+        benchmark::DoNotOptimize(GeneralIsoTime(now));
+    }
+}
+BENCHMARK(RowTextsGeneral)->Unit(benchmark::kMicrosecond);
 
 void AdapterSendEvent(benchmark::State& state) {
     Tarn::Shared::ScopedLogSink sink(std::make_shared<NullSink>());

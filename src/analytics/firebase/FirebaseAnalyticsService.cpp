@@ -21,7 +21,7 @@ namespace {
 using Shared::Overloaded;
 
 bool IsLonger(std::string_view text, std::int32_t limit) {
-    return Shared::Utf16Length(text) > static_cast<std::size_t>(limit);
+    return Shared::Utf16LongerThan(text, static_cast<std::size_t>(limit));
 }
 
 std::string Cut(std::string_view text, std::int32_t limit) {
@@ -54,7 +54,8 @@ Shared::Task<bool> FirebaseAnalyticsService::Connect() {
     co_return true;
 }
 
-bool FirebaseAnalyticsService::SendEvent(std::string_view name, const ParameterMap& parameters) {
+bool FirebaseAnalyticsService::SendEvent(std::string_view name, const ParameterMap& parameters,
+                                         std::string_view parametersJson) {
     std::string sentName(name);
     if (IsLonger(name, EventNameLimit)) {
         LogError(_logger,
@@ -66,9 +67,9 @@ bool FirebaseAnalyticsService::SendEvent(std::string_view name, const ParameterM
 
     std::vector<Sdk::AnalyticsParameter> list;
     list.reserve(parameters.Count());
-    // The key each parameter in `list` had before it was cut.
-    std::vector<std::string_view> originalKeys;
-    originalKeys.reserve(parameters.Count());
+    // Keys of a map are distinct, so two sent keys can only meet once a key
+    // has been cut.
+    bool anyKeyCut = false;
     for (const auto& [key, value] : parameters) {
         std::string sentKey = key;
         if (IsLonger(key, ParameterKeyLimit)) {
@@ -78,6 +79,7 @@ bool FirebaseAnalyticsService::SendEvent(std::string_view name, const ParameterM
                                  key, ParameterKeyLimit),
                      TARN_CALLER);
             sentKey = Cut(key, ParameterKeyLimit);
+            anyKeyCut = true;
         }
 
         std::optional<Sdk::AnalyticsParameter::ValueType> converted = std::visit(
@@ -121,23 +123,29 @@ bool FirebaseAnalyticsService::SendEvent(std::string_view name, const ParameterM
         }
         // Two keys that differ only past the limit would overwrite each other in
         // the backend: the first one stays.
-        const auto same = std::find_if(list.begin(), list.end(),
-                                       [&](const auto& sent) { return sent.Name == sentKey; });
-        if (same != list.end()) {
+        if (anyKeyCut && std::any_of(list.begin(), list.end(),
+                                     [&](const auto& sent) { return sent.Name == sentKey; })) {
+            // The key kept is the first one of the map that cuts to the same text.
+            const auto kept = std::find_if(
+                parameters.begin(), parameters.end(),
+                [&](const auto& e) { return Cut(e.first, ParameterKeyLimit) == sentKey; });
             LogError(_logger,
                      fmt::format("Event parameters with keys {} and {} are the same after "
                                  "truncating to {} characters. Keeping the first...",
-                                 originalKeys[static_cast<std::size_t>(same - list.begin())], key,
-                                 ParameterKeyLimit),
+                                 kept->first, key, ParameterKeyLimit),
                      TARN_CALLER);
             continue;
         }
         list.push_back({std::move(sentKey), std::move(*converted)});
-        originalKeys.push_back(key);
     }
 
-    LogMessageBlue(_logger, "Sending event to Firebase: " + sentName + " : " + parameters.ToJson(),
-                   TARN_CALLER);
+    std::string line;
+    line.reserve(32 + sentName.size() + parametersJson.size());
+    line += "Sending event to Firebase: ";
+    line += sentName;
+    line += " : ";
+    line += parametersJson;
+    LogMessageBlue(_logger, line, TARN_CALLER);
     _backend->LogEvent(sentName, list);
     return true;
 }

@@ -36,7 +36,9 @@ public:
     // uncaught exceptions. Completes with false (after an error line) when a
     // dependency is unavailable.
     Shared::Task<bool> Connect() override;
-    bool SendEvent(std::string_view name, const ParameterMap& parameters) override;
+    using IAnalyticsService::SendEvent;
+    bool SendEvent(std::string_view name, const ParameterMap& parameters,
+                   std::string_view parametersJson) override;
     bool SetUserProperty(std::string_view key, const PlayerPropertyValue& value) override;
 
     // Numbers are always valid (zero too); a text is invalid only when unset.

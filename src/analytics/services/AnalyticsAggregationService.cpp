@@ -93,12 +93,19 @@ bool AnalyticsAggregationService::SendEvent(std::string_view name,
     }
     _recentlySentEvents.push_back({eventName, parameters});
 
-    LogMessage(_logger, "Sending event - Name: " + eventName + " Payload:" + parameters->ToJson(),
-               TARN_CALLER);
+    // One JSON text per event, shared by this line and every backend's.
+    const std::string payload = parameters->ToJson();
+    std::string line;
+    line.reserve(32 + eventName.size() + payload.size());
+    line += "Sending event - Name: ";
+    line += eventName;
+    line += " Payload:";
+    line += payload;
+    LogMessage(_logger, line, TARN_CALLER);
     bool allAccepted = true;
     for (const auto& service : _analyticsServices) {
         IAnalyticsService& backend = *service;
-        if (!backend.SendEvent(eventName, *parameters)) {
+        if (!backend.SendEvent(eventName, *parameters, payload)) {
             allAccepted = false;
             LogWarning(_logger,
                        fmt::format("{} Failed to send an event {}",

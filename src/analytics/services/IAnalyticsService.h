@@ -15,8 +15,15 @@ public:
 
     // Completes with true when the backend is ready.
     virtual Shared::Task<bool> Connect() = 0;
-    // True when the event was handed to the backend.
-    virtual bool SendEvent(std::string_view name, const ParameterMap& parameters) = 0;
+    // True when the event was handed to the backend. `parametersJson` is
+    // parameters.ToJson(), made once by the caller and shared by every line
+    // that shows the event.
+    virtual bool SendEvent(std::string_view name, const ParameterMap& parameters,
+                           std::string_view parametersJson) = 0;
+    // The same, making the JSON text here.
+    bool SendEvent(std::string_view name, const ParameterMap& parameters) {
+        return SendEvent(name, parameters, parameters.ToJson());
+    }
     // True when the property was handed to the backend.
     virtual bool SetUserProperty(std::string_view key, const PlayerPropertyValue& value) = 0;
 };

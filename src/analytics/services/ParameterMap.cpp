@@ -1,11 +1,13 @@
 #include "analytics/services/ParameterMap.h"
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "foundation/errors/Exceptions.h"
+#include "foundation/util/JsonText.h"
 #include "foundation/util/Overloaded.h"
 
 namespace Tarn::Services {
@@ -16,32 +18,40 @@ using Shared::Overloaded;
 // Shortest text that reads back as the same number; whole numbers keep a
 // ".0" so the JSON still says the value was fractional.
 template <class T>
-std::string FloatJson(T value) {
-    if (std::isnan(value))
-        return "\"NaN\"";
-    if (std::isinf(value))
-        return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-    std::string text = fmt::format("{}", value);
-    if (text.find_first_of(".e") == std::string::npos)
-        text += ".0";
-    return text;
+void AppendFloatJson(std::string& out, T value) {
+    if (std::isnan(value)) {
+        out += "\"NaN\"";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        return;
+    }
+    const std::size_t start = out.size();
+    fmt::format_to(std::back_inserter(out), "{}", value);
+    if (out.find_first_of(".e", start) == std::string::npos)
+        out += ".0";
 }
 
-std::string ValueJson(const ParameterValue& value) {
-    return std::visit(Overloaded{
-                          [](std::nullptr_t) -> std::string { return "null"; },
-                          [](const std::string& s) -> std::string {
-                              // Invalid UTF-8 in a logged text must not stop the log line.
-                              return nlohmann::json(s).dump(
-                                  -1, ' ', false, nlohmann::json::error_handler_t::replace);
-                          },
-                          [](std::int32_t v) -> std::string { return std::to_string(v); },
-                          [](std::int64_t v) -> std::string { return std::to_string(v); },
-                          [](float v) { return FloatJson(v); },
-                          [](double v) { return FloatJson(v); },
-                          [](bool v) -> std::string { return v ? "true" : "false"; },
-                      },
-                      value);
+template <class T>
+void AppendInteger(std::string& out, T value) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, end);
+}
+
+void AppendValueJson(std::string& out, const ParameterValue& value) {
+    std::visit(Overloaded{
+                   [&](std::nullptr_t) { out += "null"; },
+                   // Invalid UTF-8 in a logged text is replaced, so it never stops the log line.
+                   [&](const std::string& s) { Shared::AppendJsonString(out, s); },
+                   [&](std::int32_t v) { AppendInteger(out, v); },
+                   [&](std::int64_t v) { AppendInteger(out, v); },
+                   [&](float v) { AppendFloatJson(out, v); },
+                   [&](double v) { AppendFloatJson(out, v); },
+                   [&](bool v) { out += v ? "true" : "false"; },
+               },
+               value);
 }
 
 }  // namespace
@@ -92,15 +102,24 @@ const ParameterValue* ParameterMap::Find(std::string_view key) const {
 }
 
 std::string ParameterMap::ToJson() const {
-    std::string out = "{";
+    // Room for the keys and texts plus quotes, separators and short numbers,
+    // so the text is usually built without growing.
+    std::size_t size = 2;
+    for (const auto& [key, value] : _entries) {
+        const auto* text = std::get_if<std::string>(&value);
+        size += key.size() + (text != nullptr ? text->size() : 0) + 24;
+    }
+    std::string out;
+    out.reserve(size);
+    out += '{';
     bool first = true;
     for (const auto& [key, value] : _entries) {
         if (!first)
             out += ',';
         first = false;
-        out += ValueJson(key);
+        Shared::AppendJsonString(out, key);
         out += ':';
-        out += ValueJson(value);
+        AppendValueJson(out, value);
     }
     out += '}';
     return out;

@@ -22,6 +22,13 @@ constexpr std::size_t Utf16UnitsOfSequence(std::size_t bytes) {
 // The length of text in UTF-16 code units.
 std::size_t Utf16Length(std::string_view text);
 
+// Whether text is longer than maxUnits UTF-16 code units. A text never has
+// more units than bytes, so a text of at most maxUnits bytes is answered
+// without counting.
+inline bool Utf16LongerThan(std::string_view text, std::size_t maxUnits) {
+    return text.size() > maxUnits && Utf16Length(text) > maxUnits;
+}
+
 // The longest prefix of text that is at most maxUnits UTF-16 code units long
 // and ends on a code point boundary. A code point that needs two units and
 // would stand across the limit is left out whole, so the result may be one

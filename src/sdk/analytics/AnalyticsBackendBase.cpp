@@ -10,10 +10,7 @@ namespace Sdk {
 namespace {
 
 using Tarn::Shared::PlatformLog;
-
-std::size_t Units(std::string_view text) {
-    return Tarn::Shared::Utf16Length(text);
-}
+using Tarn::Shared::Utf16LongerThan;
 
 }  // namespace
 
@@ -26,17 +23,17 @@ std::string AnalyticsBackendBase::CheckEvent(std::string_view name,
                                              std::span<const AnalyticsParameter> parameters) {
     if (name.empty())
         return "the event name is empty";
-    if (Units(name) > AnalyticsBackendLimits::EventName) {
+    if (Utf16LongerThan(name, AnalyticsBackendLimits::EventName)) {
         return fmt::format("the event name is longer than {} characters",
                            AnalyticsBackendLimits::EventName);
     }
     for (const auto& parameter : parameters) {
-        if (Units(parameter.Name) > AnalyticsBackendLimits::ParameterKey) {
+        if (Utf16LongerThan(parameter.Name, AnalyticsBackendLimits::ParameterKey)) {
             return fmt::format("parameter key {} is longer than {} characters", parameter.Name,
                                AnalyticsBackendLimits::ParameterKey);
         }
         const auto* text = std::get_if<std::string>(&parameter.Value);
-        if (text != nullptr && Units(*text) > AnalyticsBackendLimits::ParameterTextValue) {
+        if (text != nullptr && Utf16LongerThan(*text, AnalyticsBackendLimits::ParameterTextValue)) {
             return fmt::format("the value of parameter {} is longer than {} characters",
                                parameter.Name, AnalyticsBackendLimits::ParameterTextValue);
         }
@@ -47,11 +44,11 @@ std::string AnalyticsBackendBase::CheckEvent(std::string_view name,
 std::string AnalyticsBackendBase::CheckUserProperty(std::string_view name, std::string_view value) {
     if (name.empty())
         return "the property name is empty";
-    if (Units(name) > AnalyticsBackendLimits::UserPropertyKey) {
+    if (Utf16LongerThan(name, AnalyticsBackendLimits::UserPropertyKey)) {
         return fmt::format("the property name is longer than {} characters",
                            AnalyticsBackendLimits::UserPropertyKey);
     }
-    if (Units(value) > AnalyticsBackendLimits::UserPropertyValue) {
+    if (Utf16LongerThan(value, AnalyticsBackendLimits::UserPropertyValue)) {
         return fmt::format("the property value is longer than {} characters",
                            AnalyticsBackendLimits::UserPropertyValue);
     }

@@ -2,15 +2,16 @@
 
 #include <sqlite3.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "foundation/logging/PlatformLog.h"
 #include "foundation/time/Clock.h"
 #include "sdk/analytics/CrashReporter.h"
+#include "sdk/analytics/EventParametersJson.h"
 #include "sdk/analytics/IsoTime.h"
 #include "sdk/analytics/UserOnlyFiles.h"
 
@@ -31,59 +32,32 @@ constexpr const char* Schema =
     " value TEXT NOT NULL,"
     " time TEXT NOT NULL);";
 
-constexpr const char* InsertEvent = "INSERT INTO events(time, name, parameters) VALUES(?1, ?2, ?3)";
+// An insert of `rows` events: one statement writes them all, so the
+// per-statement work (the id sequence among it) is done once for the lot.
+std::string InsertEventsSql(std::size_t rows) {
+    std::string sql = "INSERT INTO events(time, name, parameters) VALUES";
+    for (std::size_t i = 0; i < rows; ++i)
+        sql += i == 0 ? "(?,?,?)" : ",(?,?,?)";
+    return sql;
+}
+
 constexpr const char* UpsertProperty =
     "INSERT INTO user_properties(name, value, time) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(name) DO UPDATE SET value = excluded.value, time = excluded.time";
 
-// Owns one prepared statement.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        if (sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr) != SQLITE_OK)
-            _stmt = nullptr;
-    }
-    ~Statement() { sqlite3_finalize(_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ok() const { return _stmt != nullptr; }
-    // Binds three texts (always by value) and runs the statement once.
-    bool Run(const std::string& a, const std::string& b, const std::string& c) {
-        sqlite3_reset(_stmt);
-        sqlite3_clear_bindings(_stmt);
-        sqlite3_bind_text(_stmt, 1, a.data(), static_cast<int>(a.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(_stmt, 2, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(_stmt, 3, c.data(), static_cast<int>(c.size()), SQLITE_TRANSIENT);
-        return sqlite3_step(_stmt) == SQLITE_DONE;
-    }
-
-private:
-    sqlite3_stmt* _stmt = nullptr;
-};
-
-// A JSON number cannot hold NaN or an infinity (the writer would turn them
-// into null), so those are stored as the texts the event log line shows.
-nlohmann::ordered_json ValueJson(double value) {
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value > 0 ? "Infinity" : "-Infinity";
-    return value;
+// Binds a text that stays put until the statement has run, so SQLite reads
+// it where it is.
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-template <class T>
-nlohmann::ordered_json ValueJson(const T& value) {
-    return value;
-}
-
-std::string ParametersJson(std::span<const AnalyticsParameter> parameters) {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const auto& parameter : parameters) {
-        std::visit([&](const auto& value) { object[parameter.Name] = ValueJson(value); },
-                   parameter.Value);
-    }
-    return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+// Runs a statement whose parameters are bound, then unbinds them, so the
+// statement never points at texts that are gone. A failure's message stays
+// on the connection for the caller to report.
+bool Step(sqlite3_stmt* statement) {
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
+    sqlite3_clear_bindings(statement);
+    return done;
 }
 
 std::string Now() {
@@ -144,14 +118,57 @@ void SqliteAnalyticsBackend::Open() {
 }
 
 void SqliteAnalyticsBackend::Close() {
+    for (auto& statement : _insertEvents) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    sqlite3_finalize(_upsertProperty);
+    _upsertProperty = nullptr;
     if (_db != nullptr)
         sqlite3_close(_db);
     _db = nullptr;
 }
 
+sqlite3_stmt* SqliteAnalyticsBackend::InsertEvents(std::size_t rows) {
+    sqlite3_stmt*& statement = _insertEvents[rows - 1];
+    if (statement == nullptr && sqlite3_prepare_v2(_db, InsertEventsSql(rows).c_str(), -1,
+                                                   &statement, nullptr) != SQLITE_OK) {
+        statement = nullptr;
+    }
+    return statement;
+}
+
+bool SqliteAnalyticsBackend::WriteEvents(std::deque<Pending>::const_iterator first,
+                                         std::size_t rows) {
+    sqlite3_stmt* statement = InsertEvents(rows);
+    if (statement == nullptr)
+        return false;
+    sqlite3_reset(statement);
+    int index = 0;
+    for (std::size_t i = 0; i < rows; ++i, ++first) {
+        BindText(statement, ++index, first->Time);
+        BindText(statement, ++index, first->Name);
+        BindText(statement, ++index, first->Text);
+    }
+    return Step(statement);
+}
+
+bool SqliteAnalyticsBackend::WriteUserProperty(const Pending& record) {
+    if (_upsertProperty == nullptr &&
+        sqlite3_prepare_v2(_db, UpsertProperty, -1, &_upsertProperty, nullptr) != SQLITE_OK) {
+        _upsertProperty = nullptr;
+        return false;
+    }
+    sqlite3_reset(_upsertProperty);
+    BindText(_upsertProperty, 1, record.Name);
+    BindText(_upsertProperty, 2, record.Text);
+    BindText(_upsertProperty, 3, record.Time);
+    return Step(_upsertProperty);
+}
+
 void SqliteAnalyticsBackend::RecordEvent(std::string_view name,
                                          std::span<const AnalyticsParameter> parameters) {
-    Add({true, Now(), std::string(name), ParametersJson(parameters)});
+    Add({true, Now(), std::string(name), EventParametersJson(parameters)});
 }
 
 void SqliteAnalyticsBackend::RecordUserProperty(std::string_view name, std::string_view value) {
@@ -220,21 +237,29 @@ bool SqliteAnalyticsBackend::WriteBatch(std::string& problem) {
         return fail(sqlite3_errmsg(_db));
     std::string failure;
     std::size_t events = 0;
-    {
-        Statement insertEvent(_db, InsertEvent);
-        Statement upsertProperty(_db, UpsertProperty);
-        bool ok = insertEvent.Ok() && upsertProperty.Ok();
-        for (auto record = _pending.begin(); ok && record != _pending.end(); ++record) {
-            if (record->IsEvent) {
-                ok = insertEvent.Run(record->Time, record->Name, record->Text);
-                ++events;
-            } else {
-                ok = upsertProperty.Run(record->Name, record->Text, record->Time);
-            }
+    // Statements are prepared once per connection and reused by every batch.
+    // Records go in their order; a run of events goes in as few statements
+    // as it can.
+    bool ok = true;
+    auto record = _pending.cbegin();
+    while (ok && record != _pending.cend()) {
+        if (!record->IsEvent) {
+            ok = WriteUserProperty(*record);
+            ++record;
+            continue;
         }
-        if (!ok)
-            failure = sqlite3_errmsg(_db);
+        const auto runEnd = std::find_if(record, _pending.cend(),
+                                         [](const Pending& next) { return !next.IsEvent; });
+        while (ok && record != runEnd) {
+            const auto rows =
+                std::min(static_cast<std::size_t>(runEnd - record), MaxEventsPerInsert);
+            ok = WriteEvents(record, rows);
+            record += static_cast<std::ptrdiff_t>(rows);
+            events += rows;
+        }
     }
+    if (!ok)
+        failure = sqlite3_errmsg(_db);
     if (!failure.empty())
         return fail(std::move(failure));
     if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "sdk/analytics/AnalyticsBackendBase.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Sdk {
 
@@ -41,6 +43,8 @@ public:
     };
 
     static constexpr std::string_view DatabaseFileName = "analytics.db";
+    // Events one insert statement writes at most.
+    static constexpr std::size_t MaxEventsPerInsert = 32;
 
     explicit SqliteAnalyticsBackend(std::filesystem::path dataFolder);
     SqliteAnalyticsBackend(std::filesystem::path dataFolder, Options options);
@@ -79,6 +83,11 @@ private:
 
     void Open();
     void Close();
+    // The insert of `rows` events (1 to MaxEventsPerInsert), prepared on first
+    // use; null when it cannot be prepared.
+    sqlite3_stmt* InsertEvents(std::size_t rows);
+    bool WriteEvents(std::deque<Pending>::const_iterator first, std::size_t rows);
+    bool WriteUserProperty(const Pending& record);
     void Add(Pending record);
     // Writes everything waiting in one transaction; on failure `problem` says why.
     bool WriteBatch(std::string& problem);
@@ -86,6 +95,8 @@ private:
     std::filesystem::path _dataFolder;
     Options _options;
     sqlite3* _db = nullptr;
+    std::array<sqlite3_stmt*, MaxEventsPerInsert> _insertEvents{};
+    sqlite3_stmt* _upsertProperty = nullptr;
     std::deque<Pending> _pending;
     std::optional<double> _pendingSince;
     std::size_t _writtenEvents = 0;

@@ -96,6 +96,19 @@ TEST_F(FirebaseAnalyticsServiceTest, ValuesAreConvertedByType) {
                                        map.ToJson() + "</color>");
 }
 
+TEST_F(FirebaseAnalyticsServiceTest, TheLineShowsTheJsonTextItIsHandedInsteadOfMakingItAgain) {
+    // Spaced differently from what ToJson makes, so a text made again would show.
+    const ParameterMap map{{"LevelNumber", 3}};
+    EXPECT_TRUE(service.SendEvent("LevelStarted", map, R"({ "LevelNumber": 3 })"));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].Text,
+              Blue +
+                  R"([SendEvent]: Sending event to Firebase: LevelStarted : { "LevelNumber": 3 })" +
+                  "</color>");
+    EXPECT_EQ(OnlyEvent().Parameters,
+              (std::vector<AnalyticsParameter>{{"LevelNumber", std::int64_t{3}}}));
+}
+
 TEST_F(FirebaseAnalyticsServiceTest, AnEmptyMapSendsTheEventWithNoParameters) {
     EXPECT_TRUE(service.SendEvent("PlayerLoggedIn", ParameterMap()));
     EXPECT_TRUE(OnlyEvent().Parameters.empty());

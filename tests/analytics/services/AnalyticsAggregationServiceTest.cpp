@@ -146,6 +146,21 @@ TEST_F(AnalyticsAggregationServiceTest, AForcedServiceSendsFromTheStart) {
                   R"([SendEvent]: Sending event - Name: GameLoaded Payload:{"LoadTime":250})"}));
 }
 
+TEST_F(AnalyticsAggregationServiceTest, EveryBackendGetsTheJsonTextTheServiceLogged) {
+    auto other = std::make_shared<OtherFakeAnalyticsService>();
+    service = Make({backend, other}, true);
+    const auto map = Map({{"SelectedCar", std::string("Volt \"R\"")}, {"TopSpeedKmh", 96}});
+    EXPECT_TRUE(service->SendEvent("LevelEnded", map));
+    const std::string json = R"({"SelectedCar":"Volt \"R\"","TopSpeedKmh":96})";
+    EXPECT_EQ(LinesWith("Sending event"),
+              (std::vector<std::string>{"[SendEvent]: Sending event - Name: LevelEnded Payload:" +
+                                        json}));
+    ASSERT_EQ(backend->Events.size(), 1u);
+    ASSERT_EQ(other->Events.size(), 1u);
+    EXPECT_EQ(backend->Events[0].ParametersJson, json);
+    EXPECT_EQ(other->Events[0].ParametersJson, json);
+}
+
 TEST_F(AnalyticsAggregationServiceTest, AnEmptyNameIsIgnoredEntirely) {
     service = Make({backend}, true);
     EXPECT_FALSE(service->SendEvent("", Map({{"K", nullptr}})));

@@ -18,6 +18,7 @@ public:
     struct Event {
         std::string Name;
         Tarn::Services::ParameterMap Parameters;
+        std::string ParametersJson;
     };
     struct Property {
         std::string Key;
@@ -40,8 +41,10 @@ public:
         }
         return PendingConnect.GetTask();
     }
-    bool SendEvent(std::string_view name, const Tarn::Services::ParameterMap& parameters) override {
-        Events.push_back({std::string(name), parameters});
+    using Tarn::Services::IAnalyticsService::SendEvent;
+    bool SendEvent(std::string_view name, const Tarn::Services::ParameterMap& parameters,
+                   std::string_view parametersJson) override {
+        Events.push_back({std::string(name), parameters, std::string(parametersJson)});
         return SendResult;
     }
     bool SetUserProperty(std::string_view key,

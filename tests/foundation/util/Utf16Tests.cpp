@@ -35,6 +35,21 @@ TEST(Utf16Length, CountsUtf16CodeUnits) {
     }
 }
 
+TEST(Utf16LongerThan, AgreesWithTheCountAtEveryLimit) {
+    const std::string texts[] = {"",
+                                 "Level",
+                                 "\xC3\xA9t\xC3\xA9",
+                                 "\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+                                 "a\xE2\x82\xAC\xF0\x9F\x98\x80",
+                                 "\x80\xE2\x82"};
+    for (const auto& text : texts) {
+        for (std::size_t limit = 0; limit <= text.size() + 1; ++limit) {
+            EXPECT_EQ(Tarn::Shared::Utf16LongerThan(text, limit), Utf16Length(text) > limit)
+                << text << " " << limit;
+        }
+    }
+}
+
 TEST(Utf16Truncate, CutsOnCodePointBoundariesWithinTheLimit) {
     const std::string emoji = "\xF0\x9F\x98\x80";
     struct Case {

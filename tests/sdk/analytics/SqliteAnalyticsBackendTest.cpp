@@ -138,6 +138,34 @@ TEST_F(SqliteAnalyticsBackendTest, UserPropertiesKeepOneRowWithTheLastValue) {
               (std::vector<Row>{{"CurrentCoin", "300"}, {"GraphicsSettings", "High"}}));
 }
 
+// Runs of events longer than one insert statement takes, broken by property
+// settings, still land whole and in the order they came.
+TEST_F(SqliteAnalyticsBackendTest, ALargeMixedBatchKeepsEveryRecordInOrder) {
+    auto backend = Make();
+    const std::size_t propertiesAfter[] = {40, 45, 46};
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < 80; ++i) {
+        const std::vector<AnalyticsParameter> parameters = {
+            {"Index", static_cast<std::int64_t>(i)}};
+        backend->LogEvent("Event" + std::to_string(i), parameters);
+        if (next < std::size(propertiesAfter) && propertiesAfter[next] == i) {
+            backend->SetUserProperty("LastIndex", std::to_string(i));
+            ++next;
+        }
+    }
+    ASSERT_TRUE(backend->Flush());
+    const auto rows = Query(folder.Path() / "analytics.db",
+                            "SELECT id, name, parameters FROM events ORDER BY id");
+    ASSERT_EQ(rows.size(), 80u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i], (Row{std::to_string(i + 1), "Event" + std::to_string(i),
+                                "{\"Index\":" + std::to_string(i) + "}"}));
+    }
+    EXPECT_EQ(Query(folder.Path() / "analytics.db", "SELECT name, value FROM user_properties"),
+              (std::vector<Row>{{"LastIndex", "46"}}));
+    EXPECT_EQ(backend->WrittenEventCount(), 80u);
+}
+
 TEST_F(SqliteAnalyticsBackendTest, TextsAreStoredVerbatimNotRunAsSql) {
     auto backend = Make();
     const std::string hostile = "x'); DROP TABLE events; --";
