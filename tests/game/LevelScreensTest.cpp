@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/GameContent.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/input/KeyCode.h"
 #include "engine/settings/ISettingsStore.h"
 #include "engine/ui/Button.h"
@@ -24,6 +25,7 @@
 #include "sdk/ads/AdNetwork.h"
 #include "sdk/analytics/RecordingAnalyticsBackend.h"
 #include "support/TestWorld.h"
+#include "support/VoiceLog.h"
 
 // The in-level screen as the game builds it, from the real content: a new
 // player's boot with the privacy panel accepted, straight into one level.
@@ -375,6 +377,29 @@ TEST(LevelScreenFlags, EntriesGoTwoALineInsideTheRowsHeight) {
     auto& first = LevelScreens::AddFlag(row, "FlagF");
     EXPECT_FLOAT_EQ(first.LocalRect().y, placed[0].y);
     EXPECT_FLOAT_EQ(first.LocalRect().x, placed[0].x);
+}
+
+// What a player hears in a level, at the sound output: the music all along,
+// the car's engine once the story is closed and not while the game is paused.
+TEST(LevelScreens, TheCarIsHeardWhileDrivingAndTheMusicAllAlong) {
+    std::vector<TestSupport::VoiceLog::Voice> voices;  // outlives the output that fills it
+    LevelWorld w(9);                                    // no tutorial over the controls
+    w.world.System<Engine::AudioSystem>()->SetBackend(
+        std::make_unique<TestSupport::VoiceLog>(voices));
+    w.world.Frame();
+    const auto engine = [&] { return TestSupport::VoiceLog::Now(voices, "EngineHum"); };
+    const auto music = [&] { return TestSupport::VoiceLog::Now(voices, "MusicLoop"); };
+    EXPECT_EQ(engine(), 0.0f) << "the story is up: the car is silent";
+    EXPECT_GT(music(), 0.0f);
+
+    w.Press(N::StoryStart);
+    w.world.Pump(3);
+    EXPECT_GT(engine(), 0.0f);
+    w.Press(N::PauseButton);
+    EXPECT_EQ(engine(), 0.0f) << "paused";
+    EXPECT_GT(music(), 0.0f);
+    w.Press(N::Resume);
+    EXPECT_GT(engine(), 0.0f);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/IAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsTestWorld.h"
 #include "engine/vehicle/CarAudio.h"
 #include "engine/vehicle/CarController.h"
+#include "support/VoiceLog.h"
 
 using Engine::AudioMixer;
 using Engine::AudioSystem;
@@ -24,6 +24,7 @@ using Engine::CarDefinition;
 using Engine::GameObject;
 using Engine::Vector3;
 using EngineTests::PhysicsTestWorld;
+using TestSupport::VoiceLog;
 
 namespace {
 
@@ -118,29 +119,6 @@ TEST(CarAudioLevels, CrashThumpGrowsWithTheImpulseUpToFullVolume) {
     EXPECT_EQ(CarAudio::CrashVolume(std::nanf(""), mass), 0.0f);
 }
 
-// What reaches the sound output: each voice's clip and its latest gain.
-class VoiceLog final : public Engine::IAudioBackend {
-public:
-    struct Voice {
-        std::string Clip;
-        float Gain;
-        bool Stopped = false;
-    };
-    explicit VoiceLog(std::vector<Voice>& voices) : _voices(voices) {}
-    void StartVoice(std::uint64_t id, const Engine::AudioClip& clip, bool, float, float gain,
-                    float) override {
-        _voices.resize(std::max<std::size_t>(_voices.size(), id + 1));
-        _voices[id] = {clip.Name, gain};
-    }
-    void StopVoice(std::uint64_t id) override { _voices.at(id).Stopped = true; }
-    void SetVoiceGain(std::uint64_t id, float gain) override { _voices.at(id).Gain = gain; }
-    void SetVoicePitch(std::uint64_t, float) override {}
-    void SetVoicePaused(std::uint64_t, bool) override {}
-
-private:
-    std::vector<Voice>& _voices;
-};
-
 // A car with its sounds on flat ground, in an engine with audio, and a wall
 // 40 m ahead of it.
 struct CarWithSound {
@@ -155,28 +133,9 @@ struct CarWithSound {
     }
     AudioSystem& Audio() { return *world.World().System<AudioSystem>(); }
 
-    // The loudest sound of this clip that was started, or -1.
-    float Loudest(const std::string& clip) const {
-        float loudest = -1;
-        for (const auto& v : voices)
-            if (v.Clip == clip)
-                loudest = std::max(loudest, v.Gain);
-        return loudest;
-    }
-    // The gain of the voice of this clip playing now, or -1.
-    float Now(const std::string& clip) const {
-        for (const auto& v : voices)
-            if (v.Clip == clip && !v.Stopped)
-                return v.Gain;
-        return -1;
-    }
-    // Voices of this clip playing now.
-    int Playing(const std::string& clip) const {
-        int n = 0;
-        for (const auto& v : voices)
-            n += v.Clip == clip && !v.Stopped ? 1 : 0;
-        return n;
-    }
+    float Loudest(const std::string& clip) const { return VoiceLog::Loudest(voices, clip); }
+    float Now(const std::string& clip) const { return VoiceLog::Now(voices, clip); }
+    int Playing(const std::string& clip) const { return VoiceLog::Playing(voices, clip); }
 
     std::vector<VoiceLog::Voice> voices;
     PhysicsTestWorld world;
