@@ -14,7 +14,7 @@
 #include "engine/render/Gl.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
-#include "game/BoxCarShape.h"
+#include "game/CarShape.h"
 #include "game/ParkingLotMarkings.h"
 
 using namespace Engine;
@@ -48,10 +48,11 @@ DrawList HeavyLot(int boxes, int cars) {
     for (int i = 0; i < cars; ++i) {
         float x = -25.65f + static_cast<float>(i % 10) * 5.4f;
         float z = i < 10 ? -27.3f : -15.3f;
-        BoxCarShape::Add(list, Matrix4x4::TRS({x, 0, z}, Quaternion::Identity(), Vector3::One()),
-                         Color::Hex(i % 3 == 0   ? 0xd83a3a
-                                    : i % 3 == 1 ? 0x2f7fd8
-                                                 : 0xeeeeee));
+        CarShape::Add(list, Matrix4x4::TRS({x, 0, z}, Quaternion::Identity(), Vector3::One()),
+                      Color::Hex(i % 3 == 0   ? 0xd83a3a
+                                 : i % 3 == 1 ? 0x2f7fd8
+                                              : 0xeeeeee),
+                      static_cast<CarBodyStyle>(i % 5));
     }
     for (int i = 0; i < 3; ++i)
         list.Add(MeshId::Box,

@@ -111,6 +111,20 @@ LevelTheme ReadTheme(const JsonFields& f) {
     return it->second;
 }
 
+CarBodyStyle ReadBodyStyle(const JsonFields& f) {
+    static const std::map<std::string, CarBodyStyle> styles = {
+        {"Hatchback", CarBodyStyle::Hatchback}, {"Saloon", CarBodyStyle::Saloon},
+        {"Estate", CarBodyStyle::Estate},       {"SUV", CarBodyStyle::Suv},
+        {"Sports", CarBodyStyle::Sports},       {"Van", CarBodyStyle::Van}};
+    if (!f.Has("BodyStyle"))
+        return CarBodyStyle::Hatchback;
+    auto name = f.String("BodyStyle");
+    auto it = styles.find(name);
+    if (it == styles.end())
+        f.Fail("BodyStyle", "must be Hatchback, Saloon, Estate, SUV, Sports or Van");
+    return it->second;
+}
+
 template <class T, class Read>
 std::vector<T> ReadList(const JsonFields& f, const std::string& key, Read read) {
     std::vector<T> out;
@@ -173,6 +187,7 @@ GameConfig GameContent::LoadConfig(const std::filesystem::path& file) {
         car.Weight = c.Int("Weight", 0, 100);
         car.CarTemplate = c.String("CarTemplate");
         car.BodyColor = c.Colour("BodyColor");
+        car.BodyStyle = ReadBodyStyle(c);
         return car;
     });
     config.Levels = ReadList<LevelConfig>(f, "Levels", [](const JsonFields& l) {

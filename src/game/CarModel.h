@@ -1,17 +1,27 @@
 #pragma once
 
-#include "engine/core/GameObject.h"
-#include "engine/math/Color.h"
+#include <array>
 
-// The look of a car, built from boxes on four wheel cylinders: about 1.8 m
-// wide and 4.2 m long, nose towards -Z, standing on its root's y = 0.
+#include "config/CarConfig.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/render/MeshRenderer.h"
+
+// The look of a car as objects (the shapes of CarShape): about 1.8 m wide
+// and 4.2 m long, nose towards -Z, standing on its root's y = 0.
 class CarModel {
 public:
-    // Body, cabin, windows and lights under `root`.
-    static void BuildBody(Engine::GameObject& root, Engine::Color paint);
+    // The lamps that change with what the car does.
+    struct Lamps {
+        std::array<Engine::Ref<Engine::MeshRenderer>, 2> Tail, Reverse;
+    };
+
+    // Body, dark parts (glass, bumpers) and lamps under `root`.
+    static Lamps BuildBody(Engine::GameObject& root, Engine::Color paint, CarBodyStyle style);
     // A tyre and rim centred on `wheel`'s origin, axle along its X.
     static void AddWheelLook(Engine::GameObject& wheel);
     // A whole car that does not drive: body, wheels in their rest places and
     // one box collider.
-    static void BuildStatic(Engine::GameObject& root, Engine::Color paint);
+    static void BuildStatic(Engine::GameObject& root, Engine::Color paint, CarBodyStyle style);
 };

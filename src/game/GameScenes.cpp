@@ -78,9 +78,10 @@ void GameScenes::Register(Runtime& runtime, std::shared_ptr<const GameContent> c
     }
     for (const auto& car : content->Config.Cars) {
         const Color paint = car.BodyColor;
+        const CarBodyStyle style = car.BodyStyle;
         runtime.Templates().Register(
             MenuScreens::ShowroomTemplate(car.CarTemplate),
-            [paint](GameObject& root) { CarModel::BuildStatic(root, paint); });
+            [paint, style](GameObject& root) { CarModel::BuildStatic(root, paint, style); });
     }
     const MenuScene::Options menuOptions = MenuScene::LoadOptions(content->Dir / "services.json");
     runtime.RegisterScene(MenuScene::BuildIndex, "Menu", {[content, menuOptions](Scene& s) {

@@ -5,8 +5,9 @@
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/FollowCamera.h"
 #include "engine/vehicle/WheelCollider.h"
-#include "game/BoxCarShape.h"
+#include "game/CarLights.h"
 #include "game/CarModel.h"
+#include "game/CarShape.h"
 #include "level/MainCar.h"
 #include "meta/audio/AudioManager.h"
 
@@ -19,15 +20,15 @@ Engine::CarDefinition PlayerCar::DefinitionFor(const CarConfig& car) {
     def.EngineForce = def.Mass * (2.5f + 0.03f * static_cast<float>(car.Acceleration));
     def.BrakeForce = def.Mass * (6.0f + 0.06f * static_cast<float>(car.BrakePower));
     // Wheels where the body's look has them.
-    def.WheelRadius = BoxCarShape::WheelRadius;
-    def.WheelBase = BoxCarShape::AxleOffset * 2;
-    def.TrackWidth = BoxCarShape::TrackHalfWidth * 2;
+    def.WheelRadius = CarShape::WheelRadius;
+    def.WheelBase = CarShape::AxleOffset * 2;
+    def.TrackWidth = CarShape::TrackHalfWidth * 2;
     return def;
 }
 
 void PlayerCar::Build(Engine::GameObject& root, const CarConfig& car) {
     root.SetTag("Player");
-    CarModel::BuildBody(root, car.BodyColor);
+    CarModel::Lamps lamps = CarModel::BuildBody(root, car.BodyColor, car.BodyStyle);
     auto& controller = Engine::CarController::Assemble(root, DefinitionFor(car), true);
     for (auto* wheel : root.GetComponentsInChildren<Engine::WheelCollider>(true)) {
         CarModel::AddWheelLook(wheel->GetGameObject());
@@ -39,12 +40,13 @@ void PlayerCar::Build(Engine::GameObject& root, const CarConfig& car) {
     Engine::CarAudio::Attach(root, AudioManager::CarMixer()->Master(),
                              AudioManager::SfxMixer()->Master());
     root.AddComponent<MainCar>();
+    root.AddComponent<CarLights>().Lamps = lamps;
 }
 
 Engine::Ref<Engine::FollowCamera> PlayerCar::AddFollowCamera(Engine::GameObject& camera) {
     auto& follow = camera.AddComponent<Engine::FollowCamera>();
-    // The camera looks straight ahead from 3 m up, so a wide view keeps the
-    // whole car in the picture.
+    // The camera looks down at the car from behind and above; this view
+    // shows the whole car and the lot ahead without bending the picture.
     follow.DefaultFieldOfView = FieldOfView;
     follow.TargetFieldOfView = FieldOfView;
     follow.SetFieldOfView(FieldOfView);

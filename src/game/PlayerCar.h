@@ -18,7 +18,7 @@ public:
     // The driving physics that a car's 0-100 stats stand for.
     static Engine::CarDefinition DefinitionFor(const CarConfig& car);
     // Vertical field of view of the game camera, degrees.
-    static constexpr float FieldOfView = 72.0f;
+    static constexpr float FieldOfView = 60.0f;
     // The follow camera on the scene's main camera object.
     static Engine::Ref<Engine::FollowCamera> AddFollowCamera(Engine::GameObject& camera);
 };

@@ -1,5 +1,10 @@
 #include "game/TrafficCar.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -56,10 +61,31 @@ void BuildBadge(GameObject& badge, EmojiTrigger& trigger) {
 
 }  // namespace
 
+CarBodyStyle TrafficCar::StyleAt(Vector3 position) {
+    // A hash of the place to the decimetre.
+    auto x = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(position.x * 10)));
+    auto z = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(position.z * 10)));
+    std::uint32_t h = x * 73856093u ^ z * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return Styles[h % std::size(Styles)];
+}
+
+Color TrafficCar::Paint(Color levelColor) {
+    const float brightness = std::max({levelColor.r, levelColor.g, levelColor.b});
+    if (brightness >= LeastBrightness)
+        return levelColor;
+    // Lifted evenly, so the hue stays.
+    const float lift = LeastBrightness - brightness;
+    return {std::min(levelColor.r + lift, 1.0f), std::min(levelColor.g + lift, 1.0f),
+            std::min(levelColor.b + lift, 1.0f), levelColor.a};
+}
+
 CityCar& TrafficCar::Build(GameObject& root, Color paint,
                            std::shared_ptr<const std::vector<std::string>> driverNames) {
     root.SetTag(CityCar::Tag);
-    CarModel::BuildStatic(root, paint);
+    CarModel::BuildStatic(root, Paint(paint), StyleAt(root.GetTransform().LocalPosition()));
     auto& body = root.AddComponent<Rigidbody>();
     body.SetMass(Mass);
     body.SetIsKinematic(true);

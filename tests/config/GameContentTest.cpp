@@ -93,6 +93,8 @@ TEST_F(BrokenContent, ErrorsNameTheFileAndTheField) {
         {"game.json", "\"BrandName\": \"Pelham\"", "\"BrandName\": 5",
          "Cars[0].BrandName: must be a non-empty text"},
         {"game.json", "{", "[", "game.json: is not valid JSON"},
+        {"game.json", "\"BodyStyle\": \"Van\"", "\"BodyStyle\": \"Wagon\"",
+         "Cars[1].BodyStyle: must be Hatchback, Saloon, Estate, SUV, Sports or Van"},
         {"game.json", "\"Car.Courier\"", "\"Car.Sprout\"",
          "Cars[1].CarTemplate: 'Car.Sprout' is already the template of car 0"},
         {"levels/level-01.json", "\"Spawn\"", "\"Spawm\"", "level-01.json: Spawn: is missing"},

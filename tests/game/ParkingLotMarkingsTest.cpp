@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "game/BoxCarShape.h"
 #include "game/ParkingLotMarkings.h"
 
 using namespace Engine;
@@ -75,46 +74,6 @@ TEST(ParkingLotMarkingsTest, DashedLineSplitsIntoDashes) {
     ParkingLotMarkings::AddDashedLine(list, {0, 0, 0}, {10, 0, 0}, 2, 2);
     ASSERT_EQ(list.Size(), 3u);  // 0-2, 4-6, 8-10
     EXPECT_NEAR(Centre(list.Items()[2]).x, 9.0f, 1e-4f);
-}
-
-TEST(BoxCarShapeTest, WheelsStandOnTheGroundAtTheFourCorners) {
-    DrawList list;
-    BoxCarShape::Add(list, Matrix4x4::Identity(), Color::Red());
-    int cylinders = 0, touching = 0;
-    for (const DrawItem& item : list.Items()) {
-        if (item.Mesh != MeshId::Cylinder)
-            continue;
-        ++cylinders;
-        float lowest = 1e9f;
-        for (int corner = 0; corner < 8; ++corner) {
-            Vector3 local{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
-                          corner & 4 ? 0.5f : -0.5f};
-            lowest = std::min(lowest, item.Model.MultiplyPoint(local).y);
-        }
-        EXPECT_GE(lowest, -1e-4f);
-        touching += std::fabs(lowest) < 1e-4f ? 1 : 0;
-    }
-    EXPECT_EQ(cylinders, 8);  // tyre and hub for each wheel
-    EXPECT_EQ(touching, 4);   // the four tyres
-    for (int i = 0; i < 4; ++i) {
-        Vector3 c = BoxCarShape::WheelCentre(i);
-        EXPECT_NEAR(c.y, BoxCarShape::WheelRadius, 1e-6f);
-        EXPECT_EQ(c.z < 0, i < 2) << "front wheels are towards -Z";
-        EXPECT_EQ(c.x < 0, i % 2 == 0) << "left wheels are towards -X";
-    }
-}
-
-TEST(BoxCarShapeTest, PoseMovesEveryPart) {
-    DrawList here, there;
-    BoxCarShape::Add(here, Matrix4x4::Identity(), Color::Red());
-    BoxCarShape::Add(there, Matrix4x4::TRS({5, 0, -3}, Quaternion::Identity(), Vector3::One()),
-                     Color::Red());
-    ASSERT_EQ(here.Size(), there.Size());
-    for (std::size_t i = 0; i < here.Size(); ++i) {
-        Vector3 d = Centre(there.Items()[i]) - Centre(here.Items()[i]);
-        EXPECT_NEAR(d.x, 5, 1e-4f);
-        EXPECT_NEAR(d.z, -3, 1e-4f);
-    }
 }
 
 }  // namespace

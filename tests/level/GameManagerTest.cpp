@@ -445,13 +445,20 @@ TEST(Spawn, TheChaseCameraStartsFiveBehindAndThreeAboveWithoutSwingingIn) {
         EXPECT_EQ(chase.Target(), &w.Controller());
         EXPECT_EQ(w.Manager().cam.Get(), Engine::Camera::Main());
 
-        // The car stands still, so the view stays where it was put.
-        w.World.Pump(10);
-        ExpectNear(chase.GetTransform().Position(), expected, 0.1f);
+        // From there the view eases, without a jump, back and up to where it
+        // looks down at the standing car.
+        w.World.Pump(1);
+        ExpectNear(chase.GetTransform().Position(), expected, 0.4f);
         EXPECT_LT(Engine::Quaternion::Angle(chase.GetTransform().Rotation(),
                                             Engine::Quaternion::LookRotation(forward)),
-                  1.0f)
+                  2.0f)
             << "level " << level;
+        w.World.Pump(60);
+        const Engine::Vector3 settled = chase.GetTransform().Position();
+        const Engine::Vector3 spawn = LevelTestWorld::SpawnPosition(level);
+        EXPECT_GT(Engine::Vector3::Dot(spawn - settled, forward), 5.0f) << "level " << level;
+        EXPECT_GT(settled.y - spawn.y, 3.0f) << "level " << level;
+        EXPECT_LT(chase.GetTransform().Forward().y, -0.1f) << "level " << level;
     }
 }
 

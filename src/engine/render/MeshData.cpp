@@ -27,10 +27,9 @@ void MeshData::AddQuad(const float (&a)[3], const float (&b)[3], const float (&c
 }
 
 void MeshData::AddTriangle(const float (&a)[3], const float (&b)[3], const float (&c)[3],
-                           const float (&normal)[3]) {
-    std::uint32_t ia = AddVertex(*this, a, normal, nullptr),
-                  ib = AddVertex(*this, b, normal, nullptr),
-                  ic = AddVertex(*this, c, normal, nullptr);
+                           const float (&normal)[3], const float* rgb) {
+    std::uint32_t ia = AddVertex(*this, a, normal, rgb), ib = AddVertex(*this, b, normal, rgb),
+                  ic = AddVertex(*this, c, normal, rgb);
     Indices.insert(Indices.end(), {ia, ib, ic});
 }
 

@@ -5,7 +5,8 @@
 
 namespace Engine {
 
-// The shapes the renderer knows. Each is a unit shape centred on its origin:
+// The renderer's built-in shapes (MeshLibrary gives further ids to shapes
+// that game code adds). Each is a unit shape centred on its origin:
 // a 1 m cube, a cylinder of 1 m diameter and height along +Y, and a 1 m square
 // lying in the XZ plane facing +Y. Scale them with the model matrix.
 enum class MeshId : std::uint8_t { Box, Cylinder, Plane };
@@ -27,9 +28,9 @@ struct MeshData {
     // the given normal and, when the mesh has colours, colour.
     void AddQuad(const float (&a)[3], const float (&b)[3], const float (&c)[3], const float (&d)[3],
                  const float (&normal)[3], const float* rgb = nullptr);
-    // Adds a flat triangle.
+    // Adds a flat triangle (with a colour, as AddQuad).
     void AddTriangle(const float (&a)[3], const float (&b)[3], const float (&c)[3],
-                     const float (&normal)[3]);
+                     const float (&normal)[3], const float* rgb = nullptr);
 
     static MeshData Box();
     static MeshData Cylinder(int segments = 12);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/render/Gl.h"
+#include "engine/render/MeshLibrary.h"
 #include "foundation/errors/Exceptions.h"
 
 namespace Engine {
@@ -304,10 +305,25 @@ Renderer::Renderer() {
     glGenVertexArrays(1, &_skyVao);
     glGenBuffers(1, &_instanceBuffer);
 
-    for (int i = 0; i < MeshCount; ++i)
-        Upload(MeshData::For(static_cast<MeshId>(i)), _meshes[static_cast<std::size_t>(i)]);
+    SyncMeshes();
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void Renderer::SyncMeshes() {
+    const auto count = static_cast<std::size_t>(MeshLibrary::Count());
+    if (_meshes.size() < count) {
+        _meshes.resize(count);
+        _meshRevisions.resize(count, 0);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto id = static_cast<MeshId>(i);
+        const std::uint64_t revision = MeshLibrary::Revision(id);
+        if (_meshRevisions[i] != revision) {
+            Upload(MeshLibrary::Shape(id), _meshes[i]);
+            _meshRevisions[i] = revision;
+        }
+    }
 }
 
 void Renderer::Upload(const MeshData& data, GpuMesh& mesh) {
@@ -561,10 +577,13 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
         float Depth;  // distance along the view direction
     };
     std::vector<Keyed> opaque, transparent;
+    SyncMeshes();
     if (frame.Items != nullptr) {
         const Frustum frustum(viewProjection);
         opaque.reserve(frame.Items->Size());
         for (const DrawItem& item : frame.Items->Items()) {
+            if (static_cast<std::size_t>(item.Mesh) >= _meshes.size())
+                continue;  // no such shape
             Vector3 p{item.Model.At(0, 3), item.Model.At(1, 3), item.Model.At(2, 3)};
             // Shapes wholly outside the view are left out; the margin keeps
             // the ground shadows of shapes just outside it.

@@ -63,6 +63,8 @@ private:
     // Makes the low-resolution target `width` x `height`.
     void EnsureTarget(int width, int height);
     void Upload(const MeshData& data, GpuMesh& mesh);
+    // Uploads the library's shapes that are new or changed since the last frame.
+    void SyncMeshes();
     static MeshData BuildGround(const GroundSettings& ground);
     void DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection);
     void DrawBatches(const std::vector<Batch>& batches, int& counter);
@@ -71,7 +73,8 @@ private:
     std::uint32_t _objectProgram = 0, _translucentProgram = 0, _shadowProgram = 0, _skyProgram = 0;
     std::uint32_t _skyVao = 0, _instanceBuffer = 0;
     std::size_t _instanceCapacity = 0;
-    std::array<GpuMesh, MeshCount> _meshes{};
+    std::vector<GpuMesh> _meshes;  // by MeshId, as MeshLibrary numbers them
+    std::vector<std::uint64_t> _meshRevisions;
     GpuMesh _ground;
     GroundSettings _groundBuilt;
     bool _hasGround = false;

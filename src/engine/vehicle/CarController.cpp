@@ -151,6 +151,12 @@ void CarController::SetDirection(int direction) {
         _dynamics->SetDirection(_direction);
 }
 
+bool CarController::IsBraking() const {
+    const CarInputs in = _dynamics ? _dynamics->EffectiveInputs() : CarInputs{};
+    const float against = Direction() == 1 ? in.Brake : in.Throttle;
+    return against > 0.05f || in.Handbrake > 0.1f;
+}
+
 float CarController::EngineRpm() const {
     return _dynamics ? _dynamics->EngineRpm() : 0.0f;
 }

@@ -66,6 +66,10 @@ public:
     // 1 forward, -1 reverse.
     int Direction() const;
     void SetDirection(int direction);
+    // Whether the brake lights would show: a pedal holds against the drive
+    // (the brake going forward, the throttle in reverse) or the handbrake is on.
+    bool IsBraking() const;
+    bool IsReversing() const { return Direction() < 0; }
     float EngineRpm() const;
     void SetEngineRpm(float rpm);
     bool GasCut() const { return _gasCut; }

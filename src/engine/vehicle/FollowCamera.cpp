@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/loop/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/vehicle/CarController.h"
 
@@ -38,7 +40,7 @@ void FollowCamera::SetTarget(CarController* car) {
 }
 
 void FollowCamera::NextViewMode() {
-    _mode = static_cast<CameraViewMode>((static_cast<int>(_mode) + 1) % 3);
+    _mode = static_cast<CameraViewMode>((static_cast<int>(_mode) + 1) % CameraViewModeCount);
 }
 
 void FollowCamera::TakeCurrentRotationAsTarget() {
@@ -46,14 +48,18 @@ void FollowCamera::TakeCurrentRotationAsTarget() {
     _smoothedRotation = _targetRotation;
     _smoothedPosition = GetTransform().Position();
     _hasSmoothed = true;
+    _clearDistance = -1.0f;
 }
 
 void FollowCamera::SnapToTarget() {
     Vector3 p;
     Quaternion q;
     Goal(p, q);
-    GetTransform().SetPositionAndRotation(p, q);
     _smoothedPosition = p;
+    _clearDistance = -1.0f;
+    if (Target() != nullptr)
+        p = KeptInSight(p, 0.0f);
+    GetTransform().SetPositionAndRotation(p, q);
     _smoothedRotation = q;
     _targetRotation = q;
     _hasSmoothed = true;
@@ -93,6 +99,10 @@ void FollowCamera::OnDisable() {
         ActiveCameraRef().Reset();
 }
 
+Vector3 FollowCamera::Pivot() const {
+    return Target()->GetTransform().Position() + Vector3::Up() * PivotHeight;
+}
+
 void FollowCamera::Goal(Vector3& position, Quaternion& rotation) const {
     CarController* car = Target();
     if (car == nullptr) {
@@ -101,25 +111,43 @@ void FollowCamera::Goal(Vector3& position, Quaternion& rotation) const {
         return;
     }
     const Transform& t = car->GetTransform();
-    Vector3 focus = t.Position();
     Vector3 forward = t.Forward();
     Vector3 flat{forward.x, 0, forward.z};
     flat = flat.SqrMagnitude() > 1e-6f ? flat.Normalized() : Vector3::Forward();
     flat = Quaternion::AngleAxis(_orbitYaw, Vector3::Up()) * flat;
-    switch (_mode) {
-        case CameraViewMode::Behind:
-            position = focus - flat * Distance + Vector3::Up() * Height;
-            rotation = Quaternion::LookRotation(flat);
+    const CameraFraming& f = Framing(_mode);
+    position = t.Position() - flat * f.Behind + Vector3::Up() * f.Height;
+    // Turning about the camera's own right axis by a negative angle tips its
+    // view down.
+    rotation = Quaternion::LookRotation(flat) * Quaternion::AngleAxis(-f.Pitch, Vector3::Right());
+}
+
+float FollowCamera::ClearDistance(Vector3 pivot, Vector3 position) const {
+    Vector3 offset = position - pivot;
+    const float distance = offset.Magnitude();
+    const PhysicsSystem* physics = PhysicsSystem::TryCurrent();
+    if (physics == nullptr || distance < 1e-3f)
+        return distance;
+    const Vector3 direction = offset / distance;
+    // Only scenery stops the camera: cars and props that move are passed
+    // through (the ray goes on from just inside them, where their own box no
+    // longer counts).
+    constexpr int kMostBodiesPassed = 8;
+    constexpr float kNearest = 0.3f;
+    Vector3 origin = pivot;
+    float travelled = 0.0f;
+    for (int i = 0; i < kMostBodiesPassed && travelled < distance; ++i) {
+        ColliderHit hit;
+        if (!physics->Raycast(origin, direction, distance - travelled, hit))
             break;
-        case CameraViewMode::HighBehind:
-            position = focus - flat * (Distance * 1.4f) + Vector3::Up() * (Height * 2.2f);
-            rotation = Quaternion::LookRotation(focus - position);
-            break;
-        case CameraViewMode::TopDown:
-            position = focus - flat * 0.5f + Vector3::Up() * (Height * 6.0f);
-            rotation = Quaternion::LookRotation(focus - position, flat);
-            break;
+        if (hit.HitCollider->AttachedRigidbody() == nullptr)
+            return std::clamp(travelled + hit.Distance - WallMargin, std::min(kNearest, distance),
+                              distance);
+        const float skip = hit.Distance + 0.01f;
+        origin += direction * skip;
+        travelled += skip;
     }
+    return distance;
 }
 
 void FollowCamera::LateUpdate() {
@@ -131,10 +159,12 @@ void FollowCamera::LateUpdate() {
         _targetRotation = _smoothedRotation;
         _hasSmoothed = true;
     }
+    Vector3 position = _smoothedPosition;
     if (Target() != nullptr) {
         Vector3 goal;
         Goal(goal, _targetRotation);
         _smoothedPosition = Vector3::Lerp(_smoothedPosition, goal, Approach(PositionSmoothing, dt));
+        position = KeptInSight(_smoothedPosition, dt);
     }
     _smoothedRotation =
         Quaternion::Slerp(_smoothedRotation, _targetRotation, Approach(RotationSmoothing, dt));
@@ -149,8 +179,32 @@ void FollowCamera::LateUpdate() {
     TargetFieldOfView += (DefaultFieldOfView - TargetFieldOfView) * k;
     _orbitYaw += (0.0f - _orbitYaw) * Approach(1.5f, dt);
 
-    t.SetPositionAndRotation(_smoothedPosition + _smoothedRotation * CollisionPositionOffset,
+    t.SetPositionAndRotation(position + _smoothedRotation * CollisionPositionOffset,
                              _smoothedRotation * CollisionRotation);
+}
+
+Vector3 FollowCamera::KeptInSight(Vector3 position, float dt) {
+    const Vector3 pivot = Pivot();
+    const Vector3 offset = position - pivot;
+    const float distance = offset.Magnitude();
+    if (distance < 1e-3f)
+        return position;
+    // A wall pulls the camera in at once; once it is passed the camera eases
+    // back out to where the view mode wants it.
+    const float clear = ClearDistance(pivot, position);
+    const float k = Approach(WallRecovery, dt);
+    if (clear < distance - 1e-3f) {
+        _clearDistance = (_clearDistance < 0 || clear < _clearDistance)
+                             ? clear
+                             : _clearDistance + (clear - _clearDistance) * k;
+    } else if (_clearDistance >= 0) {
+        _clearDistance += (distance - _clearDistance) * k;
+        if (_clearDistance >= distance - 0.01f)
+            _clearDistance = -1.0f;
+    }
+    if (_clearDistance < 0 || _clearDistance >= distance)
+        return position;
+    return pivot + offset * (_clearDistance / distance);
 }
 
 }  // namespace Engine

@@ -261,17 +261,18 @@ TEST(FollowCameraTest, StartsBehindWithoutSwingingInAndFollows) {
     camera.SetTarget(&car);
     Quaternion start = cameraObject.GetTransform().Rotation();
     w.Steps(1);
-    EXPECT_LT(Quaternion::Angle(cameraObject.GetTransform().Rotation(), start), 0.5f);
+    // It moves off the start pose gently, towards the chase framing.
+    EXPECT_LT(Quaternion::Angle(cameraObject.GetTransform().Rotation(), start), 2.0f);
     Vector3 behind = cameraObject.GetTransform().Position();
-    EXPECT_NEAR(behind.x, 15, 0.1f);
-    EXPECT_NEAR(behind.y, 3, 0.1f);
+    EXPECT_NEAR(behind.x, 15, 0.4f);
+    EXPECT_NEAR(behind.y, 3, 0.4f);
 
     car.SetThrottleInput(1);
     w.Steps(150);
     Vector3 carAt = car.GetTransform().Position();
     Vector3 cam = cameraObject.GetTransform().Position();
     EXPECT_GT(cam.x, carAt.x) << "still behind the car";
-    EXPECT_LT(Vector3::Distance(cam, carAt), 12.0f);
+    EXPECT_LT(Vector3::Distance(cam, carAt), 14.0f);
 }
 
 TEST(FollowCameraTest, ViewModesCycleAndChangeTheView) {
@@ -281,14 +282,16 @@ TEST(FollowCameraTest, ViewModesCycleAndChangeTheView) {
     auto& camera = GameObject::Create("Camera").AddComponent<FollowCamera>();
     camera.SetTarget(&car);
     std::vector<float> heights;
-    for (int i = 0; i < 3; ++i) {
+    for (auto mode : {Engine::CameraViewMode::Chase, Engine::CameraViewMode::Parking,
+                      Engine::CameraViewMode::Bonnet}) {
+        EXPECT_EQ(camera.ViewMode(), mode);
         camera.SnapToTarget();
         heights.push_back(camera.GetTransform().Position().y);
         camera.NextViewMode();
     }
-    EXPECT_EQ(camera.ViewMode(), Engine::CameraViewMode::Behind);
-    EXPECT_LT(heights[0], heights[1]);
-    EXPECT_LT(heights[1], heights[2]);
+    EXPECT_EQ(camera.ViewMode(), Engine::CameraViewMode::Chase);
+    EXPECT_LT(heights[0], heights[1]) << "parking looks from higher up";
+    EXPECT_LT(heights[2], heights[0]) << "the bonnet view is the lowest";
 }
 
 TEST(FollowCameraTest, CollisionKickDecaysBackSmoothly) {

@@ -4,7 +4,7 @@
 
 #include "engine/render/OffscreenGl.h"
 #include "engine/render/Renderer.h"
-#include "game/BoxCarShape.h"
+#include "game/CarShape.h"
 #include "game/ParkingLotMarkings.h"
 
 using namespace Engine;
@@ -32,7 +32,7 @@ TEST(HeavyLotTest, AHeavyLotIsAFewDozenDrawCalls) {
         list.Add(MeshId::Box, At({static_cast<float>(i % 25), 0.5f, -static_cast<float>(i / 25)}),
                  Material::Solid(Color::Hex(0x996633)));
     for (int i = 0; i < 20; ++i)
-        BoxCarShape::Add(list, At({static_cast<float>(i) * 3, 0, 6}), Color::Hex(0xcc3333));
+        CarShape::Add(list, At({static_cast<float>(i) * 3, 0, 6}), Color::Hex(0xcc3333));
     ParkingLotMarkings::AddBayRow(list, {-10, 0, 10}, 0, 20);
     for (int i = 0; i < 5; ++i)
         list.Add(MeshId::Box, At({static_cast<float>(i) * 3, 0.75f, 12}, {2.5f, 1.5f, 5}),

@@ -1,0 +1,96 @@
+#include "engine/render/MeshLibrary.h"
+
+#include <cmath>
+#include <vector>
+
+#include "foundation/errors/Exceptions.h"
+
+namespace Engine {
+
+namespace {
+
+struct Entry {
+    std::string Name;
+    MeshData Shape;
+    std::uint64_t Revision = 1;
+};
+
+std::vector<Entry>& Entries() {
+    static std::vector<Entry> entries = [] {
+        std::vector<Entry> built;
+        const char* names[MeshCount] = {"Box", "Cylinder", "Plane"};
+        for (int i = 0; i < MeshCount; ++i)
+            built.push_back({names[i], MeshData::For(static_cast<MeshId>(i)), 1});
+        return built;
+    }();
+    return entries;
+}
+
+void Check(const std::string& name, const MeshData& shape) {
+    auto fail = [&](const std::string& why) {
+        throw Tarn::Shared::ArgumentException("shape '" + name + "' " + why, "shape");
+    };
+    const std::size_t n = shape.VertexCount();
+    if (shape.Positions.size() != n * 3 || shape.Indices.empty() || shape.Indices.size() % 3 != 0)
+        fail("has no whole triangles");
+    if (shape.Normals.size() != n * 3)
+        fail("needs one normal per corner");
+    if (!shape.Colors.empty() && shape.Colors.size() != n * 3)
+        fail("needs one colour per corner or none");
+    for (std::uint32_t index : shape.Indices)
+        if (index >= n)
+            fail("has an index past its corners");
+    constexpr float kHalf = 0.5f + 1e-4f;
+    for (float p : shape.Positions)
+        if (!(std::fabs(p) <= kHalf))
+            fail("reaches outside the unit cube");
+}
+
+const Entry& At(MeshId id) {
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= Entries().size())
+        throw Tarn::Shared::ArgumentException(
+            "no shape has the id " + std::to_string(index), "id");
+    return Entries()[index];
+}
+
+}  // namespace
+
+MeshId MeshLibrary::Add(const std::string& name, MeshData shape) {
+    Check(name, shape);
+    auto& entries = Entries();
+    for (Entry& entry : entries)
+        if (entry.Name == name) {
+            entry.Shape = std::move(shape);
+            ++entry.Revision;
+            return static_cast<MeshId>(&entry - entries.data());
+        }
+    if (entries.size() >= static_cast<std::size_t>(MaxMeshes))
+        throw Tarn::Shared::ArgumentException(
+            "no room for shape '" + name + "': the library holds " + std::to_string(MaxMeshes),
+            "name");
+    entries.push_back({name, std::move(shape), 1});
+    return static_cast<MeshId>(entries.size() - 1);
+}
+
+std::optional<MeshId> MeshLibrary::Find(const std::string& name) {
+    const auto& entries = Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Name == name)
+            return static_cast<MeshId>(i);
+    return std::nullopt;
+}
+
+const MeshData& MeshLibrary::Shape(MeshId id) {
+    return At(id).Shape;
+}
+
+int MeshLibrary::Count() {
+    return static_cast<int>(Entries().size());
+}
+
+std::uint64_t MeshLibrary::Revision(MeshId id) {
+    return At(id).Revision;
+}
+
+}  // namespace Engine

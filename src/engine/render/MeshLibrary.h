@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/render/MeshData.h"
+
+namespace Engine {
+
+// The shapes there are to draw: the renderer's built-in ones (MeshId::Box,
+// Cylinder, Plane) and shapes that game code adds by name (a car's body, its
+// wheel). An added shape, like the built-in ones, lies within the unit cube
+// around its origin and the model matrix gives it its size: the renderer's
+// culling relies on that. Every renderer draws every shape of the library,
+// uploading one when it is first drawn or has changed.
+class MeshLibrary {
+public:
+    static constexpr int MaxMeshes = 256;
+
+    // Adds `shape` under `name` and returns its id; a name added before keeps
+    // its id and takes the new shape. ArgumentException for a shape without
+    // triangles, with an index or a normal or colour list that does not fit
+    // its corners, with a corner outside the unit cube, or when the library
+    // is full.
+    static MeshId Add(const std::string& name, MeshData shape);
+    static std::optional<MeshId> Find(const std::string& name);
+    // The shape of `id`; ArgumentException for an id the library never gave out.
+    static const MeshData& Shape(MeshId id);
+    // The number of ids given out, built-in shapes included (ids 0 .. Count() - 1).
+    static int Count();
+    // Changes whenever the shape of `id` does.
+    static std::uint64_t Revision(MeshId id);
+};
+
+}  // namespace Engine

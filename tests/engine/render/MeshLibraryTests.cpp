@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/OffscreenGl.h"
+#include "engine/render/Renderer.h"
+#include "foundation/errors/Exceptions.h"
+
+using namespace Engine;
+
+namespace {
+
+// A square facing +Z, `half` from its centre each way, in one colour.
+MeshData Square(float half, const float (&rgb)[3]) {
+    MeshData m;
+    const float n[3] = {0, 0, 1};
+    m.AddQuad({-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}, n, rgb);
+    return m;
+}
+
+}  // namespace
+
+TEST(MeshLibraryTest, AddedShapesGetTheirOwnIdsAndANameKeepsItsId) {
+    const float red[3] = {1, 0, 0}, green[3] = {0, 1, 0};
+    EXPECT_EQ(MeshLibrary::Find("Box"), MeshId::Box);
+    const MeshId a = MeshLibrary::Add("Test.Square", Square(0.5f, red));
+    EXPECT_GE(static_cast<int>(a), MeshCount);
+    EXPECT_LT(static_cast<int>(a), MeshLibrary::Count());
+    EXPECT_EQ(MeshLibrary::Find("Test.Square"), a);
+    const MeshId b = MeshLibrary::Add("Test.OtherSquare", Square(0.25f, red));
+    EXPECT_NE(a, b);
+
+    const auto revision = MeshLibrary::Revision(a);
+    EXPECT_EQ(MeshLibrary::Add("Test.Square", Square(0.5f, green)), a);
+    EXPECT_NE(MeshLibrary::Revision(a), revision);
+    EXPECT_EQ(MeshLibrary::Shape(a).Colors[1], 1.0f) << "the new shape";
+    EXPECT_FALSE(MeshLibrary::Find("Test.Missing"));
+    EXPECT_THROW(MeshLibrary::Shape(static_cast<MeshId>(MeshLibrary::MaxMeshes - 1)),
+                 Tarn::Shared::ArgumentException);
+}
+
+TEST(MeshLibraryTest, ABrokenShapeIsRefusedWithItsName) {
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    struct Case {
+        const char* Problem;
+        MeshData Shape;
+    };
+    MeshData tooBig = Square(0.6f, grey);
+    MeshData badIndex = Square(0.5f, grey);
+    badIndex.Indices.back() = 99;
+    MeshData noNormals = Square(0.5f, grey);
+    noNormals.Normals.clear();
+    MeshData halfColoured = Square(0.5f, grey);
+    halfColoured.Colors.resize(3);
+    const Case cases[] = {
+        {"outside the unit cube", tooBig},
+        {"an index past its corners", badIndex},
+        {"one normal per corner", noNormals},
+        {"one colour per corner", halfColoured},
+        {"no whole triangles", MeshData{}},
+    };
+    const int before = MeshLibrary::Count();
+    for (const Case& c : cases) {
+        try {
+            MeshLibrary::Add("Test.Broken", c.Shape);
+            ADD_FAILURE() << c.Problem << " was taken";
+        } catch (const Tarn::Shared::ArgumentException& e) {
+            EXPECT_NE(std::string(e.what()).find("'Test.Broken'"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.Problem), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(MeshLibrary::Count(), before);
+}
+
+// A renderer draws a shape added after it was made, and the new shape once
+// the name is given another.
+TEST(MeshLibraryTest, TheRendererDrawsAddedShapesAndTheirChanges) {
+    constexpr int W = 64, H = 64;
+    TestSupport::OffscreenGl gl{W, H};
+    SKIP_WITHOUT_GL(gl);
+    Renderer renderer;
+    const float red[3] = {1, 0, 0}, blue[3] = {0, 0, 1};
+    const MeshId id = MeshLibrary::Add("Test.DrawnSquare", Square(0.5f, red));
+    DrawList list;
+    list.Add(id, Matrix4x4::TRS({0, 0, 0}, Quaternion::Identity(), {2, 2, 2}),
+             Material::Flat(Color::White()));
+    SceneFrame frame;
+    frame.Ground.Visible = false;
+    frame.Lighting.FogDensity = 0;
+    frame.Camera = CameraView::LookAt({0, 0, 5}, {0, 0, 0}, 60);
+    frame.Items = &list;
+    renderer.Render(frame, W, H);
+    Image::Rgba centre = Renderer::ReadPixels(W, H).At(W / 2, H / 2);
+    EXPECT_GT(centre.r, 240);
+    EXPECT_LT(centre.b, 20);
+
+    MeshLibrary::Add("Test.DrawnSquare", Square(0.5f, blue));
+    renderer.Render(frame, W, H);
+    centre = Renderer::ReadPixels(W, H).At(W / 2, H / 2);
+    EXPECT_LT(centre.r, 20);
+    EXPECT_GT(centre.b, 240);
+}
