@@ -657,6 +657,7 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
                 batches.push_back({k.Item->Mesh, _instances.size(), 0, zone});
             push(k.Item->Model, k.Item->Material, styleOf(k.Item->Material.Style), 0, 0);
             ++batches.back().Count;
+            batches.back().Casts = batches.back().Casts || _instances.back().Params[1] > 0.5f;
         }
     };
     addRuns(opaque, opaqueBatches);
@@ -749,7 +750,7 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.0f, -8.0f);
         for (const Batch& batch : opaqueBatches)
-            if (batch.Mesh != MeshId::Plane)
+            if (batch.Mesh != MeshId::Plane && batch.Casts)
                 DrawBatches({batch}, _stats.ShadowBatches);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_STENCIL_TEST);

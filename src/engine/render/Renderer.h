@@ -57,6 +57,7 @@ private:
         std::size_t First, Count;
         bool Zone;            // parking-zone style: two-sided, lying on the ground
         bool Ground = false;  // the ground's own mesh
+        bool Casts = false;   // holds a shadow caster
     };
 
     void RenderScene(const SceneFrame& frame, int width, int height);

@@ -157,6 +157,17 @@ TEST_F(RendererTest, ShadowsCanBeTurnedOff) {
     EXPECT_EQ(renderer->Stats().ShadowBatches, 0);
 }
 
+TEST_F(RendererTest, ShapesThatCastNoShadowCostNoShadowPass) {
+    frame.Ground.Visible = true;
+    list.Add(MeshId::Box, At({0, 1, 0}), Material::Solid(Color::White()));
+    Material plain = Material::Solid(Color::White());
+    plain.CastsShadow = false;
+    list.Add(MeshId::Cylinder, At({2, 1, 0}), plain);
+    Draw();
+    EXPECT_EQ(renderer->Stats().OpaqueBatches, 3);  // box, cylinder, ground
+    EXPECT_EQ(renderer->Stats().ShadowBatches, 1);  // the box's only
+}
+
 // Draw calls stay the same however many equal shapes there are.
 class RendererBatchingTest : public RendererTest, public ::testing::WithParamInterface<int> {};
 
