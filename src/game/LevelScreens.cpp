@@ -253,7 +253,7 @@ void BuildTutorials(Canvas& root, LevelScreens& s) {
         "to reverse. Steer with the arrows.\nKeyboard: arrow keys or WASD, Space "
         "for the handbrake, C for the view, Esc to pause.\nPark with all four "
         "wheels inside the glowing bay.",
-        TextRole::Body, {0, -10}, {1040, 320}, TextAlignment::TopLeft);
+        TextRole::Body, {0, 14}, {1040, 300}, TextAlignment::TopLeft);
     body.SetWrap(true);
     s.TutorialDismiss = ScreenKit::AddButton(card, N::TutorialDismiss, "Got it",
                                              ButtonRole::Primary, {0, 215}, {380, 110});
@@ -383,6 +383,7 @@ void BuildLevelComplete(Canvas& root, LevelScreens& s) {
                              ScreenKit::Row(0, 3, 350, endButton));
     s.NextLevel = ScreenKit::AddButton(card, N::NextLevel, "Next level", ButtonRole::Primary,
                                        ScreenKit::Row(1, 3, 350, endButton));
+    ScreenKit::AddIcon(*s.NextLevel, "Arrow", true);
     s.LevelCompleteToMenu =
         ScreenKit::AddButton(card, N::LevelCompleteMenu, "Menu", ButtonRole::Secondary,
                              ScreenKit::Row(2, 3, 350, endButton));

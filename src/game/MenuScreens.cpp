@@ -105,6 +105,7 @@ void BuildHome(Canvas& root, MenuScreens& s) {
     const float left = x - (half + t.Spacing) * 0.5f, right = x + (half + t.Spacing) * 0.5f;
     s.Review = ScreenKit::AddButton(home, "Review", "Rate us", ButtonRole::Secondary, {left, 272},
                                     {half, 96});
+    ScreenKit::AddIcon(*s.Review, "Star");
     Button& link = ScreenKit::AddButton(home, "Community", "Community", ButtonRole::Secondary,
                                         {right, 272}, {half, 96});
     s.Link = link;
@@ -138,6 +139,7 @@ void BuildSelectMode(Canvas& root, MenuScreens& s, int levelCount) {
     s.BackPanel = frame;
     s.Back = ScreenKit::AddButton(frame, "Back", "Back", ButtonRole::Secondary, {-790, kTopRowY},
                                   {260, 96});
+    ScreenKit::AddIcon(*s.Back, "Arrow", false, 180);
     Widget& select = frame.AddChild<Widget>("SelectMode");
     select.SetLayout(RectTransform::Stretch());
     s.SelectMode = select;
@@ -204,6 +206,7 @@ void BuildGarage(Canvas& root, MenuScreens& s) {
 
     s.GarageClose = ScreenKit::AddButton(panel, "GarageClose", "Back", ButtonRole::Secondary,
                                          {-790, kTopRowY}, {260, 96});
+    ScreenKit::AddIcon(*s.GarageClose, "Arrow", false, 180);
     // The balance under the back button (the top centre is the banner's).
     Widget& coins = AddBadge(panel, "Balance", {-760, -350}, {320, 96});
     AddCoin(coins, {-110, 0}, 56);
@@ -245,10 +248,12 @@ void BuildGarage(Canvas& root, MenuScreens& s) {
     s.Buy = ScreenKit::AddButton(buy, "Buy", "Buy", ButtonRole::Primary, {0, 300}, {588, 120});
     s.BuyPanel = buy;
 
-    s.PreviousCar = ScreenKit::AddButton(panel, "PreviousCar", "< Previous", ButtonRole::Secondary,
+    s.PreviousCar = ScreenKit::AddButton(panel, "PreviousCar", "Previous", ButtonRole::Secondary,
                                          {-560, 420}, {320, 104});
-    s.NextCar = ScreenKit::AddButton(panel, "NextCar", "Next >", ButtonRole::Secondary, {-200, 420},
+    ScreenKit::AddIcon(*s.PreviousCar, "Arrow", false, 180);
+    s.NextCar = ScreenKit::AddButton(panel, "NextCar", "Next", ButtonRole::Secondary, {-200, 420},
                                      {320, 104});
+    ScreenKit::AddIcon(*s.NextCar, "Arrow", true);
     panel.SetActive(false);
 }
 

@@ -135,6 +135,33 @@ Text* ScreenKit::LabelOf(Button& button) {
     return w && w->Kind() == WidgetKind::Text ? static_cast<Text*>(w) : nullptr;
 }
 
+Image& ScreenKit::AddIcon(Button& button, std::string sprite, bool trailing, float degrees) {
+    const UiTheme& t = UiTheme::Current();
+    Text* label = LabelOf(button);
+    const float side = button.LocalRect().height * t.IconScale;
+    const float room = side + t.SpacingSmall;
+    const float edge = t.Spacing + side * 0.5f;
+    Image& icon = AddImage(button, "Icon", std::move(sprite), label ? label->GetColor() : t.Text,
+                           RectTransform::At({trailing ? 1.0f : 0.0f, 0.5f},
+                                             {trailing ? -edge : edge, 0}, {side, side}));
+    icon.SetLocalEulerAngles({0, 0, degrees});
+    if (label != nullptr) {
+        RectTransform rest = RectTransform::Stretch(t.SpacingSmall);
+        rest.SizeDelta.x -= room;
+        rest.AnchoredPosition.x = (trailing ? -room : room) * 0.5f;
+        label->SetLayout(rest);
+        // Runs after the label's own handler, so the picture greys with it.
+        UiRef<Text> labelRef(*label);
+        UiRef<Image> iconRef(icon);
+        button.OnInteractableChanged.Add([labelRef, iconRef](bool) {
+            if (Text* l = labelRef.Get())
+                if (Image* i = iconRef.Get())
+                    i->SetColor(l->GetColor());
+        });
+    }
+    return icon;
+}
+
 Image& ScreenKit::AddImage(Widget& parent, std::string name, std::string sprite, Color color,
                            const RectTransform& layout) {
     const UiTheme& t = UiTheme::Current();

@@ -76,6 +76,13 @@ public:
                              Vector2 offset, Vector2 size);
     // The label of a button made by AddButton (nullptr for other buttons).
     static Text* LabelOf(Button& button);
+    // A picture (an image "Icon", a sprite by id) before the label of a
+    // button made by AddButton, or after it when `trailing`; the label
+    // centres in the rest of the button. The picture wears the label's
+    // colour, greyed out with it. `degrees` turns it (180: an arrow that
+    // points left).
+    static Image& AddIcon(Button& button, std::string sprite, bool trailing = false,
+                          float degrees = 0);
     // An image (a sprite by id, or a plain rounded rectangle when `sprite`
     // is empty). Not a raycast target: it never takes a press.
     static Image& AddImage(Widget& parent, std::string name, std::string sprite, Color color,

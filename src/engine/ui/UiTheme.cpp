@@ -71,6 +71,7 @@ UiTheme UiTheme::Default() {
     t.SpacingLarge = 48;
     t.CardPadding = 56;
 
+    t.IconScale = 0.4f;
     t.ButtonSize = {440, 112};
     t.FieldHeight = 96;
     t.BarHeight = 28;

@@ -68,6 +68,9 @@ struct UiTheme {
     float SpacingLarge{};
     float CardPadding{};
 
+    // A button's picture, as a share of the button's height.
+    float IconScale{};
+
     // Default control sizes.
     Vector2 ButtonSize{};
     float FieldHeight{};

@@ -76,6 +76,25 @@ TEST_F(ScreenKitTest, ButtonHasItsNameLabelAndRoleColoursInEveryState) {
     EXPECT_EQ(label->GetColor(), theme.Danger.Label);
 }
 
+TEST_F(ScreenKitTest, AnIconSitsBesideItsLabelAndGreysOutWithIt) {
+    for (bool trailing : {false, true}) {
+        Button& button = ScreenKit::AddButton(*canvas, trailing ? "Next" : "Back", "Go",
+                                              ButtonRole::Secondary, ScreenKit::Place({0, 0}));
+        Image& icon = ScreenKit::AddIcon(button, "Arrow", trailing);
+        Text* label = ScreenKit::LabelOf(button);
+        ASSERT_NE(label, nullptr);
+        const Rect b = button.CanvasRect(), i = icon.CanvasRect(), l = label->CanvasRect();
+        EXPECT_TRUE(trailing ? i.x >= l.XMax() : i.XMax() <= l.x) << trailing;
+        EXPECT_GE(i.x, b.x);
+        EXPECT_LE(i.XMax(), b.XMax());
+        EXPECT_EQ(icon.GetColor(), theme.Secondary.Label);
+        button.SetInteractable(false);
+        EXPECT_EQ(icon.GetColor(), theme.Secondary.LabelDisabled);
+        button.SetInteractable(true);
+        EXPECT_EQ(icon.GetColor(), theme.Secondary.Label);
+    }
+}
+
 TEST_F(ScreenKitTest, ToggleFlipsOnClickAndItsKnobFollowsEveryChange) {
     Toggle& sound =
         ScreenKit::AddToggle(*canvas, "Sound", false, ScreenKit::Place({0, 0}, theme.ToggleSize));
