@@ -26,7 +26,7 @@ public:
     // The floor paint: a margin inside the zone's edge, the width of a
     // stripe, and its height above the asphalt.
     static constexpr float PaintInset = 0.14f;
-    static constexpr float StripeWidth = 0.32f;
+    static constexpr float StripeWidth = 0.45f;
     static constexpr float PaintHeight = 0.006f;
     static constexpr Engine::Color StripeColor() { return Engine::Color::Hex(0xd8352c); }
     static constexpr Engine::Color SolidColor() { return Engine::Color::Hex(0x2fbf5c); }
