@@ -33,12 +33,9 @@ void PlayLevel(benchmark::State& state, int level, bool drawn) {
     }
 }
 
-// 23: the busy lot (29 parked cars); 30: the grand finale (a long route round a block);
-// 26: the largest lot at night, the most scenery drawn (lamps with their pools of
-// light, lit windows, strings of bulbs).
+// 23: the busy lot (29 parked cars); 30: the grand finale (a long route round a block).
 BENCHMARK_CAPTURE(PlayLevel, BusyLot, 23, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlayLevel, GrandFinale, 30, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PlayLevel, BusyLotDrawn, 23, true)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(PlayLevel, LongHaulDrawn, 26, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
