@@ -59,17 +59,55 @@ void ErrorLine(const std::string& text) {
 
 }  // namespace
 
+// What one run holds, in the order it is made (and unmade in reverse): the
+// content, the clock of a headless run, the platform and picture window, and
+// the engine running on them.
+struct GameApp::Session {
+    std::shared_ptr<const GameContent> Content;
+    std::shared_ptr<ServicesConfig> Services;
+    // Headless runs keep a manual clock that moves one fixed frame at a time,
+    // so they are repeatable and run as fast as the machine allows.
+    std::shared_ptr<Tarn::Shared::ManualClock> Clock;
+    std::optional<Tarn::Shared::ScopedClock> ScopedClock;
+    std::unique_ptr<IPlatformBackend> Backend;
+    std::unique_ptr<SdlWindow> PictureWindow;
+    SdlWindow* Window = nullptr;
+    EngineOptions Options;
+    std::optional<Runtime> Engine;
+    // The run's last level (0-based) when it plays several.
+    std::optional<int> LastLevel;
+    ScreenshotPlan* Plan = nullptr;
+    InputSystem* Input = nullptr;
+};
+
+GameApp::GameApp(CommandLine commandLine) : _cl(std::move(commandLine)) {}
+GameApp::~GameApp() = default;
+
 int GameApp::Run() {
     // SIGINT and SIGTERM quit the run as the player would; installed before
     // the window so that video does not take them over.
     QuitSignals quitSignals;
-    std::shared_ptr<const GameContent> content;
-    std::shared_ptr<ServicesConfig> services;
+    Session run;
+    if (auto failed = LoadContent(run))
+        return *failed;
+    if (auto failed = CreateBackend(run))
+        return *failed;
+    if (auto failed = ConfigureRuntime(run))
+        return *failed;
+    if (auto failed = LoadInput(run))
+        return *failed;
+    StartOutput(run);
+    BootGame(run);
+    AddRunTools(run);
+    return _cl.Headless ? RunHeadless(run) : RunWindowed(run);
+}
+
+std::optional<int> GameApp::LoadContent(Session& run) const {
     try {
         auto dir = _cl.ContentDir.empty() ? GameContent::DefaultContentDir()
                                           : std::filesystem::path(_cl.ContentDir);
-        content = std::make_shared<GameContent>(GameContent::Load(dir));
-        services = std::make_shared<ServicesConfig>(ServicesConfig::Load(dir));
+        run.Content = std::make_shared<GameContent>(GameContent::Load(dir));
+        run.Services = std::make_shared<ServicesConfig>(ServicesConfig::Load(dir));
     } catch (const ServicesConfigError& e) {
         std::fprintf(stderr, "curbside: %s\n", e.what());
         return 1;
@@ -80,7 +118,7 @@ int GameApp::Run() {
         ErrorLine(std::string("cannot read the content: ") + e.what());
         return 1;
     }
-    const int levelCount = static_cast<int>(content->Config.Levels.size());
+    const int levelCount = static_cast<int>(run.Content->Config.Levels.size());
     if (_cl.Level && *_cl.Level > levelCount) {
         std::fprintf(stderr, "curbside: --level %d: there are %d levels\n", *_cl.Level, levelCount);
         return 2;
@@ -90,34 +128,30 @@ int GameApp::Run() {
                      _cl.Levels->Last, levelCount);
         return 2;
     }
+    return std::nullopt;
+}
 
-    // Headless runs keep a manual clock that moves one fixed frame at a time,
-    // so they are repeatable and run as fast as the machine allows.
-    std::shared_ptr<Tarn::Shared::ManualClock> clock;
-    std::optional<Tarn::Shared::ScopedClock> scopedClock;
-    std::unique_ptr<IPlatformBackend> backend;
-    std::unique_ptr<SdlWindow> pictureWindow;
-    SdlWindow* window = nullptr;
+std::optional<int> GameApp::CreateBackend(Session& run) const {
     WindowOptions windowOptions;
     windowOptions.Width = _cl.Width;
     windowOptions.Height = _cl.Height;
     windowOptions.Offscreen = _cl.Offscreen;
     try {
         if (_cl.Headless) {
-            clock = std::make_shared<Tarn::Shared::ManualClock>(Tarn::Shared::Clock::UtcNow());
-            scopedClock.emplace(clock);
-            backend = std::make_unique<HeadlessBackend>(clock, 1.0 / 60.0);
+            run.Clock = std::make_shared<Tarn::Shared::ManualClock>(Tarn::Shared::Clock::UtcNow());
+            run.ScopedClock.emplace(run.Clock);
+            run.Backend = std::make_unique<HeadlessBackend>(run.Clock, 1.0 / 60.0);
             if (!_cl.Screenshots.empty() || _cl.Offscreen) {
                 // Pictures of a headless run come from an offscreen buffer;
                 // with --offscreen every frame is drawn there (to measure it).
                 windowOptions.Offscreen = true;
-                pictureWindow = std::make_unique<SdlWindow>(windowOptions);
-                window = pictureWindow.get();
+                run.PictureWindow = std::make_unique<SdlWindow>(windowOptions);
+                run.Window = run.PictureWindow.get();
             }
         } else {
             auto sdl = std::make_unique<SdlBackend>(windowOptions);
-            window = &sdl->Window();
-            backend = std::move(sdl);
+            run.Window = &sdl->Window();
+            run.Backend = std::move(sdl);
         }
     } catch (const NoDisplayError& e) {
         ErrorLine(std::string(e.what()) + "; use --headless or --offscreen to run without one");
@@ -126,28 +160,35 @@ int GameApp::Run() {
         ErrorLine(std::string("cannot open a window: ") + e.what());
         return 1;
     }
+    return std::nullopt;
+}
 
-    EngineOptions options;
+std::optional<int> GameApp::ConfigureRuntime(Session& run) const {
+    EngineOptions& options = run.Options;
     options.RandomSeed = _cl.Seed;     // none: a random one, told in the summary line
     options.DataFolder = _cl.DataDir;  // empty: $XDG_DATA_HOME/Curbside
     // A headless run keeps its settings in memory unless it was given a data
     // folder, so tests and benchmarks never touch the player's progress.
     options.PersistSettings = !_cl.Headless || !_cl.DataDir.empty();
     options.CreateDataFolder = options.PersistSettings;
-    std::optional<Runtime> started;
     try {
-        started.emplace(std::move(backend), options);
+        run.Engine.emplace(std::move(run.Backend), options);
     } catch (const DataFolderInUseError& e) {
         std::fprintf(stderr, "%s\n", e.what());  // another game uses this data folder
         return 1;
     }
-    Runtime& runtime = *started;
+    Runtime& runtime = *run.Engine;
     InstallInteractionSystems(runtime);  // input, UI, tweens, audio state
     PhysicsSystem::Install(runtime);
     if (_cl.NoAds)
-        services->Ads.SetFillRate(0);
-    Sdk::Ads::AdNetwork::Install(runtime, services->Ads);
+        run.Services->Ads.SetFillRate(0);
+    Sdk::Ads::AdNetwork::Install(runtime, run.Services->Ads);
+    return std::nullopt;
+}
+
+std::optional<int> GameApp::LoadInput(Session& run) const {
     auto& input = InputSystem::Current();
+    run.Input = &input;
     if (!_cl.InputScript.empty()) {
         const std::string shown = Tarn::Shared::QuotedIfNeeded(_cl.InputScript);
         try {
@@ -163,38 +204,44 @@ int GameApp::Run() {
     if (!_cl.RecordInput.empty()) {
         input.StartRecording();
     }
+    return std::nullopt;
+}
+
+void GameApp::StartOutput(Session& run) const {
     if (!_cl.Headless) {
         // Sound in a window; without a sound device the game goes on silent.
         if (auto output = SdlAudioOutput::Open()) {
             AudioSystem::Current().SetBackend(std::move(output));
         }
     }
-    if (window) {
+    if (run.Window) {
         RenderSystemOptions renderOptions;
         renderOptions.DrawEveryFrame = !_cl.Headless || _cl.Offscreen;
-        RenderSystem::Install(runtime, *window, renderOptions);
+        RenderSystem::Install(*run.Engine, *run.Window, renderOptions);
     }
+}
 
+void GameApp::BootGame(Session& run) const {
     // Every run boots: the services host decides between the privacy panel,
     // the menu and the first level. --level plays its level once booted.
     BootScene::Settings boot;
-    boot.Services = services;
+    boot.Services = run.Services;
     // A headless run without a data folder keeps analytics in memory, as it
     // keeps its settings; otherwise they go to analytics.db in the data folder.
-    if (!options.PersistSettings)
+    if (!run.Options.PersistSettings)
         boot.AnalyticsBackend = std::make_shared<Sdk::RecordingAnalyticsBackend>();
     const std::optional<int> firstLevel = _cl.Levels ? _cl.Levels->First : _cl.Level;
-    // The run's last level (0-based) when it plays several.
-    const std::optional<int> lastLevel =
-        _cl.Levels ? std::optional<int>(_cl.Levels->Last - 1) : std::nullopt;
+    run.LastLevel = _cl.Levels ? std::optional<int>(_cl.Levels->Last - 1) : std::nullopt;
     if (firstLevel) {
         GameManager::DeveloperLevel = *firstLevel - 1;
-        GameManager::DeveloperLastLevel = lastLevel;
-        boot.StartSceneOverride = content->Config.Levels[*firstLevel - 1].SceneIndex;
+        GameManager::DeveloperLastLevel = run.LastLevel;
+        boot.StartSceneOverride = run.Content->Config.Levels[*firstLevel - 1].SceneIndex;
     }
-    GameScenes::Register(runtime, content, boot);
-    runtime.LoadSceneNow(GameScenes::BootSceneIndex);
+    GameScenes::Register(*run.Engine, run.Content, boot);
+    run.Engine->LoadSceneNow(GameScenes::BootSceneIndex);
+}
 
+void GameApp::AddRunTools(Session& run) const {
     GameObject& tools = GameObject::Create("RunTools");
     DontDestroyOnLoad(tools);
     if (_cl.Autopilot)
@@ -211,12 +258,13 @@ int GameApp::Run() {
             std::string(Tarn::Services::ReviewPopupNames::FeedbackNo), LevelScreenNames::StoryStart,
             LevelScreenNames::TutorialDismiss});
         presser.AddTap(LevelScreenNames::BrakeTutorialDismissArea);
-        if (lastLevel)
-            presser.Add(LevelScreenNames::NextLevel,
-                        [last = *lastLevel] {
-                            return GameManager::IsLevelComplete && GameManager::CurrentLevel < last;
-                        },
-                        /*once=*/true);
+        if (run.LastLevel)
+            presser.Add(
+                LevelScreenNames::NextLevel,
+                [last = *run.LastLevel] {
+                    return GameManager::IsLevelComplete && GameManager::CurrentLevel < last;
+                },
+                /*once=*/true);
     } else if (_cl.AcceptPrivacy)
         tools.AddComponent<AutoPresser>(
             std::vector<std::string>{std::string(BootScreenNames::Accept)});
@@ -228,87 +276,44 @@ int GameApp::Run() {
     // (the autopilot's too), whatever the frame rate.
     if (!_cl.InputScript.empty() || !_cl.RecordInput.empty())
         tools.AddComponent<DriveReplay>();
+    run.Plan = tools.GetComponent<ScreenshotPlan>();
+}
 
-    auto finish = [&](int code) {
-        if (!_cl.RecordInput.empty()) {
-            if (auto recorded = input.StopRecording()) {
-                if (recorded->Empty())
-                    std::fprintf(stderr,
-                                 "curbside: --record: the run had no input and no drive; '%s' "
-                                 "is empty\n",
-                                 _cl.RecordInput.c_str());
-                std::ofstream out(_cl.RecordInput);
-                out << recorded->ToText();
-                out.close();
-                // A recording that did not reach its file is lost: say so.
-                if (!out) {
-                    std::fprintf(stderr, "curbside: --record: cannot write '%s'\n",
-                                 _cl.RecordInput.c_str());
-                    return code == 0 ? 1 : code;
-                }
-            }
-        }
-        return code;
-    };
-    auto timeUp = [&] {
-        return (_cl.QuitAfterSeconds > 0 &&
-                Time::UnscaledTimeSinceStart() >= _cl.QuitAfterSeconds) ||
-               (_cl.Frames > 0 && Time::FrameCount() >= _cl.Frames);
-    };
-    auto* plan = tools.GetComponent<ScreenshotPlan>();
-    // The exit status: a run a signal ended says so; a picture asked for but
-    // not written fails the run, one line for each.
-    auto outcome = [&](int code) {
-        if (int signal = QuitSignals::Received())
-            code = QuitSignals::ExitCode(signal);
-        if (plan) {
-            auto problems = plan->Problems();
-            for (const auto& problem : problems)
-                ErrorLine(problem);
-            if (!problems.empty() && code == 0)
-                code = 1;
-        }
-        return finish(code);
-    };
-    auto summary = [&] {
-        auto report = LevelRunReport::Read(GameManager::CurrentLevel);
-        report.Seed = runtime.RandomSeed();
-        return report;
-    };
-    LevelRunWatch levels(lastLevel, runtime.RandomSeed());
-    auto printLine = [](const std::string& line) {
-        std::puts(line.c_str());
-        std::fflush(stdout);
-    };
-    if (!_cl.Headless) {
-        // A window prints the summary line each time a level is complete.
-        // The autopilot's run of levels ends after its last level, or with
-        // a failing exit at a level that is lost.
-        int code = 0;
-        while (!runtime.HasQuit()) {
-            runtime.Frame();
-            if (auto line = levels.AfterFrame(Time::UnscaledTimeSinceStart()))
-                printLine(*line);
-            if (lastLevel && _cl.Autopilot && !runtime.IsQuitRequested()) {
-                if (levels.Finished() && (!plan || plan->Done())) {
-                    runtime.RequestQuit();
-                } else if (levels.Failed()) {
-                    if (auto line = levels.Unfinished())
-                        printLine(*line);
-                    code = 1;
-                    runtime.RequestQuit();
-                }
-            }
-            if (timeUp() || QuitSignals::Received())
+int GameApp::RunWindowed(Session& run) {
+    // A window prints the summary line each time a level is complete.
+    // The autopilot's run of levels ends after its last level, or with
+    // a failing exit at a level that is lost.
+    Runtime& runtime = *run.Engine;
+    LevelRunWatch levels(run.LastLevel, runtime.RandomSeed());
+    int code = 0;
+    while (!runtime.HasQuit()) {
+        runtime.Frame();
+        if (auto line = levels.AfterFrame(Time::UnscaledTimeSinceStart()))
+            PrintLine(*line);
+        if (run.LastLevel && _cl.Autopilot && !runtime.IsQuitRequested()) {
+            if (levels.Finished() && (!run.Plan || run.Plan->Done())) {
                 runtime.RequestQuit();
+            } else if (levels.Failed()) {
+                if (auto line = levels.Unfinished())
+                    PrintLine(*line);
+                code = 1;
+                runtime.RequestQuit();
+            }
         }
-        return outcome(code);
+        if (TimeUp() || QuitSignals::Received())
+            runtime.RequestQuit();
     }
-    // Headless: run until the level is complete and the pictures are taken,
-    // or until a limit (--time-limit, --frames, --quit-after) has passed: the
-    // limits end the run even while pictures are still due. The time limit
-    // counts the whole run in unscaled time, boot and screens included, so
-    // no screen that stops game time holds a run for ever.
+    return Outcome(run, code);
+}
+
+int GameApp::RunHeadless(Session& run) {
+    // Run until the level is complete and the pictures are taken, or until a
+    // limit (--time-limit, --frames, --quit-after) has passed: the limits end
+    // the run even while pictures are still due. The time limit counts the
+    // whole run in unscaled time, boot and screens included, so no screen
+    // that stops game time holds a run for ever.
+    Runtime& runtime = *run.Engine;
+    LevelRunWatch levels(run.LastLevel, runtime.RandomSeed());
     auto played = [] { return Time::UnscaledTimeSinceStart(); };
     std::optional<LevelRunReport> completed;
     std::vector<double> frameMicros;
@@ -321,36 +326,66 @@ int GameApp::Run() {
                 .count());
         if (QuitSignals::Received() && !runtime.IsQuitRequested())
             runtime.RequestQuit();
-        bool picturesDone = !plan || plan->Done();
-        if (lastLevel) {
+        bool picturesDone = !run.Plan || run.Plan->Done();
+        if (run.LastLevel) {
             // A run of levels: one line per level as it is complete, and
             // each level has the time limit to itself.
             if (auto line = levels.AfterFrame(played()))
-                printLine(*line);
+                PrintLine(*line);
             if (levels.Finished() && picturesDone)
                 break;
             if ((_cl.Autopilot && levels.Failed()) ||
-                levels.LevelSeconds(played()) > _cl.TimeLimitSeconds || timeUp())
+                levels.LevelSeconds(played()) > _cl.TimeLimitSeconds || TimeUp())
                 break;
             continue;
         }
         // The level's figures as they were when it was completed: a run
         // that goes on for its pictures does not lengthen the level's time.
         if (GameManager::IsLevelComplete && !completed)
-            completed = summary();
+            completed = Summary(run);
         if (GameManager::IsLevelComplete && picturesDone) {
             break;
         }
         // A lost level ends an autopilot run: it cannot be completed now.
-        if (played() > _cl.TimeLimitSeconds || timeUp() ||
+        if (played() > _cl.TimeLimitSeconds || TimeUp() ||
             (_cl.Autopilot && GameManager::isGameover)) {
             break;
         }
     }
+    RecordProfile(
+        std::move(frameMicros),
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count());
+    if (run.LastLevel) {
+        if (auto line = levels.Unfinished())
+            PrintLine(*line);
+        return Outcome(run, _cl.Autopilot && !levels.Finished() ? 1 : 0);
+    }
+    auto report = completed ? *completed : Summary(run);
+    std::puts(report.SummaryLine().c_str());
+    // An autopilot run is a check that the level can be finished.
+    return Outcome(run, _cl.Autopilot && !report.Complete ? 1 : 0);
+}
+
+bool GameApp::TimeUp() const {
+    return (_cl.QuitAfterSeconds > 0 && Time::UnscaledTimeSinceStart() >= _cl.QuitAfterSeconds) ||
+           (_cl.Frames > 0 && Time::FrameCount() >= _cl.Frames);
+}
+
+LevelRunReport GameApp::Summary(Session& run) {
+    auto report = LevelRunReport::Read(GameManager::CurrentLevel);
+    report.Seed = run.Engine->RandomSeed();
+    return report;
+}
+
+void GameApp::PrintLine(const std::string& line) {
+    std::puts(line.c_str());
+    std::fflush(stdout);
+}
+
+void GameApp::RecordProfile(std::vector<double> frameMicros, double wallSeconds) {
     _profile.Frames = frameMicros.size();
     _profile.GameSeconds = Time::TimeSinceStart();
-    _profile.WallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+    _profile.WallSeconds = wallSeconds;
     if (!frameMicros.empty()) {
         std::sort(frameMicros.begin(), frameMicros.end());
         auto at = [&](double q) {
@@ -362,13 +397,41 @@ int GameApp::Run() {
         _profile.P99Micros = at(0.99);
         _profile.MaxMicros = frameMicros.back();
     }
-    if (lastLevel) {
-        if (auto line = levels.Unfinished())
-            printLine(*line);
-        return outcome(_cl.Autopilot && !levels.Finished() ? 1 : 0);
+}
+
+// The exit status: a run a signal ended says so; a picture asked for but not
+// written fails the run, one line for each.
+int GameApp::Outcome(Session& run, int code) const {
+    if (int signal = QuitSignals::Received())
+        code = QuitSignals::ExitCode(signal);
+    if (run.Plan) {
+        auto problems = run.Plan->Problems();
+        for (const auto& problem : problems)
+            ErrorLine(problem);
+        if (!problems.empty() && code == 0)
+            code = 1;
     }
-    auto report = completed ? *completed : summary();
-    std::puts(report.SummaryLine().c_str());
-    // An autopilot run is a check that the level can be finished.
-    return outcome(_cl.Autopilot && !report.Complete ? 1 : 0);
+    return SaveRecording(run, code);
+}
+
+int GameApp::SaveRecording(Session& run, int code) const {
+    if (_cl.RecordInput.empty())
+        return code;
+    auto recorded = run.Input->StopRecording();
+    if (!recorded)
+        return code;
+    if (recorded->Empty())
+        std::fprintf(stderr,
+                     "curbside: --record: the run had no input and no drive; '%s' "
+                     "is empty\n",
+                     _cl.RecordInput.c_str());
+    std::ofstream out(_cl.RecordInput);
+    out << recorded->ToText();
+    out.close();
+    // A recording that did not reach its file is lost: say so.
+    if (!out) {
+        std::fprintf(stderr, "curbside: --record: cannot write '%s'\n", _cl.RecordInput.c_str());
+        return code == 0 ? 1 : code;
+    }
+    return code;
 }

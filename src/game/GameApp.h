@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "game/CommandLine.h"
+#include "game/LevelRunReport.h"
 
 // The game as a program: reads the content, starts the engine with a window
 // (or headless), registers the scenes and runs until the player quits or,
@@ -10,7 +14,10 @@
 // is complete or time is up.
 class GameApp {
 public:
-    explicit GameApp(CommandLine commandLine) : _cl(std::move(commandLine)) {}
+    explicit GameApp(CommandLine commandLine);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
 
     // The process exit code: 0 on success; 1 when the content is broken,
     // another game process uses the data folder, or an autopilot run did not
@@ -31,6 +38,26 @@ public:
     const FrameProfile& Profile() const { return _profile; }
 
 private:
+    struct Session;
+
+    // The stages of a run, in order; a stage that fails returns the exit code.
+    std::optional<int> LoadContent(Session& run) const;
+    std::optional<int> CreateBackend(Session& run) const;
+    std::optional<int> ConfigureRuntime(Session& run) const;
+    std::optional<int> LoadInput(Session& run) const;
+    void StartOutput(Session& run) const;
+    void BootGame(Session& run) const;
+    void AddRunTools(Session& run) const;
+    int RunWindowed(Session& run);
+    int RunHeadless(Session& run);
+
+    bool TimeUp() const;
+    static LevelRunReport Summary(Session& run);
+    static void PrintLine(const std::string& line);
+    void RecordProfile(std::vector<double> frameMicros, double wallSeconds);
+    int Outcome(Session& run, int code) const;
+    int SaveRecording(Session& run, int code) const;
+
     CommandLine _cl;
     FrameProfile _profile;
 };

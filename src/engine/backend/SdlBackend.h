@@ -6,8 +6,17 @@
 
 #include "engine/backend/SdlWindow.h"
 #include "engine/loop/IPlatformBackend.h"
+#include "engine/math/Vector2.h"
 
 union SDL_Event;
+struct SDL_WindowEvent;
+struct SDL_KeyboardEvent;
+struct SDL_MouseButtonEvent;
+struct SDL_MouseMotionEvent;
+struct SDL_TouchFingerEvent;
+struct SDL_ControllerDeviceEvent;
+struct SDL_ControllerAxisEvent;
+struct SDL_ControllerButtonEvent;
 struct _SDL_GameController;
 
 namespace Engine {
@@ -46,6 +55,18 @@ public:
     void Handle(const SDL_Event& event, Runtime& runtime);
 
 private:
+    // One handler for each kind of event.
+    void HandleWindow(const SDL_WindowEvent& event, Runtime& runtime);
+    void HandleKey(const SDL_KeyboardEvent& event, Runtime& runtime);
+    void HandleMouseButton(const SDL_MouseButtonEvent& event, Runtime& runtime);
+    void HandleMouseMotion(const SDL_MouseMotionEvent& event, Runtime& runtime);
+    void HandleFinger(const SDL_TouchFingerEvent& event, Runtime& runtime);
+    void OpenPad(const SDL_ControllerDeviceEvent& event, Runtime& runtime);
+    void ClosePad(const SDL_ControllerDeviceEvent& event, Runtime& runtime);
+    void HandlePadAxis(const SDL_ControllerAxisEvent& event, Runtime& runtime);
+    void HandlePadButton(const SDL_ControllerButtonEvent& event, Runtime& runtime);
+
+    Vector2 WindowPointToPixels(float x, float y) const;
     void Feed(Runtime& runtime, const InputEvent& event);
     void SyncScreenSize(Runtime& runtime);
     int TouchPointer(std::int64_t finger, bool allocate);

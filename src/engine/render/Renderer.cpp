@@ -478,30 +478,18 @@ void Renderer::DrawBatches(const std::vector<Batch>& batches, int& counter) {
     }
 }
 
-void Renderer::DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection) {
-    const SceneLighting& light = frame.Lighting;
-    glUseProgram(_skyProgram);
-    SetMatrix(_skyProgram, "uInverseViewProj", viewProjection.Inverse());
-    SetVector(_skyProgram, "uCameraPos", frame.Camera.Position);
-    SetLinearColor(_skyProgram, "uSkyTop", light.SkyTop);
-    SetLinearColor(_skyProgram, "uHorizon", light.SkyHorizon);
-    SetVector(_skyProgram, "uSunDir", light.SunDirection.Normalized());
-    SetLinearColor(_skyProgram, "uSunColor", light.SunColor, light.SunIntensity);
-    glUniform1i(glGetUniformLocation(_skyProgram, "uGroundHides"), frame.Ground.Visible ? 1 : 0);
-    glBindVertexArray(_skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
-    ++_stats.DrawCalls;
-}
-
 void Renderer::SetQualityLevel(int level) {
     _quality = std::clamp(level, 0, 2);
 }
 
 float Renderer::ResolutionScaleFor(int level) {
     switch (std::clamp(level, 0, 2)) {
-        case 0: return 0.5f;
-        case 1: return 0.75f;
-        default: return 1.0f;
+        case 0:
+            return 0.5f;
+        case 1:
+            return 0.75f;
+        default:
+            return 1.0f;
     }
 }
 
@@ -563,75 +551,93 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
     _stats = {};
     if (width <= 0 || height <= 0)
         return;
-    const SceneLighting& light = frame.Lighting;
     const Matrix4x4 view = frame.Camera.ViewMatrix();
     const Matrix4x4 viewProjection =
         frame.Camera.ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) *
         view;
-    const Vector3 sun = light.SunDirection.Normalized();
+    const Gathered items = Gather(frame, view, viewProjection);
+    const FrameBatches batches = BuildBatches(frame, items);
+    UploadInstances();
+    ClearTarget(width, height);
+    SetSceneUniforms(frame, viewProjection);
+    DrawOpaque(batches);
+    DrawSky(frame, viewProjection);
+    DrawShadows(frame, batches.Opaque);
+    DrawTransparent(batches.Transparent);
+    RestoreState();
+}
 
-    // Gather instances: the ground, opaque shapes by mesh (near first, which
-    // lets the depth test reject hidden pixels early), then transparent ones far first.
-    struct Keyed {
-        const DrawItem* Item;
-        float Depth;  // distance along the view direction
-    };
-    std::vector<Keyed> opaque, transparent;
+// Shapes wholly outside the view are left out; the rest are split into opaque
+// ones by mesh (near first, which lets the depth test reject hidden pixels
+// early) and transparent ones far first.
+Renderer::Gathered Renderer::Gather(const SceneFrame& frame, const Matrix4x4& view,
+                                    const Matrix4x4& viewProjection) {
+    Gathered items;
     SyncMeshes();
     if (frame.Items != nullptr) {
         const Frustum frustum(viewProjection);
-        opaque.reserve(frame.Items->Size());
+        items.Opaque.reserve(frame.Items->Size());
         for (const DrawItem& item : frame.Items->Items()) {
             if (static_cast<std::size_t>(item.Mesh) >= _meshes.size())
                 continue;  // no such shape
             Vector3 p{item.Model.At(0, 3), item.Model.At(1, 3), item.Model.At(2, 3)};
-            // Shapes wholly outside the view are left out; the margin keeps
-            // the ground shadows of shapes just outside it.
+            // The margin keeps the ground shadows of shapes just outside the view.
             if (!frustum.MayShow(p, BoundingRadius(item.Model) + kShadowMargin)) {
                 ++_stats.Culled;
                 continue;
             }
             float depth = -view.MultiplyPoint(p).z;
-            (item.Material.IsTransparent() ? transparent : opaque).push_back({&item, depth});
+            (item.Material.IsTransparent() ? items.Transparent : items.Opaque)
+                .push_back({&item, depth});
         }
     }
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Keyed& a, const Keyed& b) {
+    std::stable_sort(items.Opaque.begin(), items.Opaque.end(), [](const Keyed& a, const Keyed& b) {
         return a.Item->Mesh != b.Item->Mesh ? a.Item->Mesh < b.Item->Mesh : a.Depth < b.Depth;
     });
-    std::stable_sort(transparent.begin(), transparent.end(),
+    std::stable_sort(items.Transparent.begin(), items.Transparent.end(),
                      [](const Keyed& a, const Keyed& b) { return a.Depth > b.Depth; });
+    return items;
+}
 
+namespace {
+
+float StyleOf(MaterialStyle s) {
+    switch (s) {
+        case MaterialStyle::Unlit:
+            return kStyleUnlit;
+        case MaterialStyle::ParkingZone:
+            return kStyleZone;
+        case MaterialStyle::Lit:
+            break;
+    }
+    return kStyleLit;
+}
+
+}  // namespace
+
+void Renderer::PushInstance(const Matrix4x4& model, const Material& material, float style) {
+    Instance inst{};
+    std::memcpy(inst.Model, model.m.data(), sizeof inst.Model);
+    inst.Color[0] = material.Color.r;
+    inst.Color[1] = material.Color.g;
+    inst.Color[2] = material.Color.b;
+    inst.Color[3] = std::clamp(material.EffectiveOpacity(), 0.0f, 1.0f);
+    bool caster =
+        material.CastsShadow && material.Style == MaterialStyle::Lit && !material.IsTransparent();
+    inst.Params[0] = style;
+    inst.Params[1] = caster ? 1.0f : 0.0f;
+    inst.Params[2] = 0;
+    inst.Params[3] = 0;
+    _instances.push_back(inst);
+}
+
+// The frame's instances in drawing order and the runs of one mesh among them:
+// the ground (rebuilt when its settings change), then the opaque and the
+// transparent runs.
+Renderer::FrameBatches Renderer::BuildBatches(const SceneFrame& frame, const Gathered& items) {
+    FrameBatches batches;
     _instances.clear();
-    _instances.reserve(opaque.size() + transparent.size() + 1);
-    auto push = [this](const Matrix4x4& model, const Material& material, float style, float p2,
-                       float p3) {
-        Instance inst{};
-        std::memcpy(inst.Model, model.m.data(), sizeof inst.Model);
-        inst.Color[0] = material.Color.r;
-        inst.Color[1] = material.Color.g;
-        inst.Color[2] = material.Color.b;
-        inst.Color[3] = std::clamp(material.EffectiveOpacity(), 0.0f, 1.0f);
-        bool caster = material.CastsShadow && material.Style == MaterialStyle::Lit &&
-                      !material.IsTransparent();
-        inst.Params[0] = style;
-        inst.Params[1] = caster ? 1.0f : 0.0f;
-        inst.Params[2] = p2;
-        inst.Params[3] = p3;
-        _instances.push_back(inst);
-    };
-    auto styleOf = [](MaterialStyle s) {
-        switch (s) {
-            case MaterialStyle::Unlit:
-                return kStyleUnlit;
-            case MaterialStyle::ParkingZone:
-                return kStyleZone;
-            case MaterialStyle::Lit:
-                break;
-        }
-        return kStyleLit;
-    };
-
-    std::vector<Batch> groundBatch, opaqueBatches, transparentBatches;
+    _instances.reserve(items.Opaque.size() + items.Transparent.size() + 1);
     if (frame.Ground.Visible) {
         const GroundSettings& g = frame.Ground;
         auto same = [](const GroundSettings& a, const GroundSettings& b) {
@@ -646,24 +652,26 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
         }
         Material m;  // white: the ground's colours are in its corners
         m.CastsShadow = false;
-        push(Matrix4x4::Identity(), m, kStyleGround, 0, 0);
-        groundBatch.push_back({MeshId::Plane, 0, 1, false, true});
+        PushInstance(Matrix4x4::Identity(), m, kStyleGround);
+        batches.Ground.push_back({MeshId::Plane, 0, 1, false, true});
     }
-    auto addRuns = [&](const std::vector<Keyed>& list, std::vector<Batch>& batches) {
+    auto addRuns = [this](const std::vector<Keyed>& list, std::vector<Batch>& runs) {
         for (const Keyed& k : list) {
             bool zone = k.Item->Material.Style == MaterialStyle::ParkingZone;
-            if (batches.empty() || batches.back().Mesh != k.Item->Mesh ||
-                batches.back().Zone != zone)
-                batches.push_back({k.Item->Mesh, _instances.size(), 0, zone});
-            push(k.Item->Model, k.Item->Material, styleOf(k.Item->Material.Style), 0, 0);
-            ++batches.back().Count;
-            batches.back().Casts = batches.back().Casts || _instances.back().Params[1] > 0.5f;
+            if (runs.empty() || runs.back().Mesh != k.Item->Mesh || runs.back().Zone != zone)
+                runs.push_back({k.Item->Mesh, _instances.size(), 0, zone});
+            PushInstance(k.Item->Model, k.Item->Material, StyleOf(k.Item->Material.Style));
+            ++runs.back().Count;
+            runs.back().Casts = runs.back().Casts || _instances.back().Params[1] > 0.5f;
         }
     };
-    addRuns(opaque, opaqueBatches);
-    addRuns(transparent, transparentBatches);
+    addRuns(items.Opaque, batches.Opaque);
+    addRuns(items.Transparent, batches.Transparent);
     _stats.Instances = static_cast<int>(_instances.size());
+    return batches;
+}
 
+void Renderer::UploadInstances() {
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     std::size_t bytes = _instances.size() * sizeof(Instance);
     if (bytes > _instanceCapacity) {
@@ -677,7 +685,9 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
     }
     if (bytes > 0)
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _instances.data());
+}
 
+void Renderer::ClearTarget(int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DITHER);  // exact colours on every visual
@@ -688,8 +698,12 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
     glClearDepth(1.0);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
 
-    // The scene's uniforms, the same in every shape shader.
+// The scene's uniforms, the same in every shape shader.
+void Renderer::SetSceneUniforms(const SceneFrame& frame, const Matrix4x4& viewProjection) {
+    const SceneLighting& light = frame.Lighting;
+    const Vector3 sun = light.SunDirection.Normalized();
     for (std::uint32_t program : {_objectProgram, _translucentProgram, _shadowProgram}) {
         glUseProgram(program);
         SetMatrix(program, "uViewProj", viewProjection);
@@ -703,9 +717,11 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
         SetFloat(program, "uShadowOpacity", std::clamp(light.ShadowOpacity, 0.0f, 1.0f));
         SetFloat(program, "uTime", frame.Time);
     }
+}
 
-    // Opaque shapes first, near to far, then the ground and the sky: the
-    // depth test then skips every hidden pixel of the big, costly surfaces.
+// Opaque shapes first, near to far, then the ground: the depth test then
+// skips every hidden pixel of the big, costly surfaces (the ground, the sky).
+void Renderer::DrawOpaque(const FrameBatches& batches) {
     glDisable(GL_BLEND);
     glDisable(GL_STENCIL_TEST);
     glEnable(GL_DEPTH_TEST);
@@ -715,7 +731,7 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glUseProgram(_objectProgram);
-    for (const Batch& batch : opaqueBatches) {
+    for (const Batch& batch : batches.Opaque) {
         // Flat planes are markings lying on the ground or on other shapes: pull
         // them towards the camera so they win the depth test at any distance.
         bool decal = batch.Mesh == MeshId::Plane;
@@ -727,43 +743,64 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
         if (decal)
             glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    DrawBatches(groundBatch, _stats.OpaqueBatches);
+    DrawBatches(batches.Ground, _stats.OpaqueBatches);
+}
 
-    // Sky on the far plane, wherever nothing was drawn.
+// The sky on the far plane, wherever nothing was drawn.
+void Renderer::DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    DrawSky(frame, viewProjection);
+    const SceneLighting& light = frame.Lighting;
+    glUseProgram(_skyProgram);
+    SetMatrix(_skyProgram, "uInverseViewProj", viewProjection.Inverse());
+    SetVector(_skyProgram, "uCameraPos", frame.Camera.Position);
+    SetLinearColor(_skyProgram, "uSkyTop", light.SkyTop);
+    SetLinearColor(_skyProgram, "uHorizon", light.SkyHorizon);
+    SetVector(_skyProgram, "uSunDir", light.SunDirection.Normalized());
+    SetLinearColor(_skyProgram, "uSunColor", light.SunColor, light.SunIntensity);
+    glUniform1i(glGetUniformLocation(_skyProgram, "uGroundHides"), frame.Ground.Visible ? 1 : 0);
+    glBindVertexArray(_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
+    ++_stats.DrawCalls;
+}
 
-    // Shadows of lit opaque shapes, flattened onto the ground along the sun's
-    // rays; the stencil keeps overlapping shadows from darkening twice.
+// Shadows of lit opaque shapes, flattened onto the ground along the sun's
+// rays; the stencil keeps overlapping shadows from darkening twice.
+void Renderer::DrawShadows(const SceneFrame& frame, const std::vector<Batch>& opaque) {
+    const SceneLighting& light = frame.Lighting;
+    const bool sunAbove = light.SunDirection.Normalized().y < -0.05f;
+    if (!(frame.Ground.Visible && light.ShadowOpacity > 0 && sunAbove))
+        return;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    if (frame.Ground.Visible && light.ShadowOpacity > 0 && sun.y < -0.05f) {
-        glUseProgram(_shadowProgram);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_EQUAL, 0, 0xff);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-2.0f, -8.0f);
-        for (const Batch& batch : opaqueBatches)
-            if (batch.Mesh != MeshId::Plane && batch.Casts)
-                DrawBatches({batch}, _stats.ShadowBatches);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glDisable(GL_STENCIL_TEST);
-    }
+    glUseProgram(_shadowProgram);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -8.0f);
+    for (const Batch& batch : opaque)
+        if (batch.Mesh != MeshId::Plane && batch.Casts)
+            DrawBatches({batch}, _stats.ShadowBatches);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_STENCIL_TEST);
+}
 
-    // Transparent shapes, far to near, not writing depth. A translucent solid
-    // shows its front faces only; a parking zone is open and seen from inside
-    // too, and its floor lies on the ground, so it is pulled towards the camera.
+// Transparent shapes, far to near, not writing depth. A translucent solid
+// shows its front faces only; a parking zone is open and seen from inside
+// too, and its floor lies on the ground, so it is pulled towards the camera.
+void Renderer::DrawTransparent(const std::vector<Batch>& transparent) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glUseProgram(_translucentProgram);
-    for (const Batch& batch : transparentBatches) {
+    for (const Batch& batch : transparent) {
         if (batch.Zone) {
             glDisable(GL_CULL_FACE);
             glPolygonOffset(-1.0f, -4.0f);
@@ -775,7 +812,10 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_CULL_FACE);
+}
 
+// Leaves depth writes on, blending off and no mesh or program bound.
+void Renderer::RestoreState() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

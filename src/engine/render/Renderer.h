@@ -60,14 +60,39 @@ private:
         bool Casts = false;   // holds a shadow caster
     };
 
+    // A shape to draw and its distance along the view direction.
+    struct Keyed {
+        const DrawItem* Item;
+        float Depth;
+    };
+    struct Gathered {
+        std::vector<Keyed> Opaque, Transparent;
+    };
+    struct FrameBatches {
+        std::vector<Batch> Ground, Opaque, Transparent;
+    };
+
+    // One frame, stage by stage.
     void RenderScene(const SceneFrame& frame, int width, int height);
+    Gathered Gather(const SceneFrame& frame, const Matrix4x4& view,
+                    const Matrix4x4& viewProjection);
+    FrameBatches BuildBatches(const SceneFrame& frame, const Gathered& items);
+    void UploadInstances();
+    void ClearTarget(int width, int height);
+    void SetSceneUniforms(const SceneFrame& frame, const Matrix4x4& viewProjection);
+    void DrawOpaque(const FrameBatches& batches);
+    void DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection);
+    void DrawShadows(const SceneFrame& frame, const std::vector<Batch>& opaque);
+    void DrawTransparent(const std::vector<Batch>& transparent);
+    void RestoreState();
+
+    void PushInstance(const Matrix4x4& model, const Material& material, float style);
     // Makes the low-resolution target `width` x `height`.
     void EnsureTarget(int width, int height);
     void Upload(const MeshData& data, GpuMesh& mesh);
     // Uploads the library's shapes that are new or changed since the last frame.
     void SyncMeshes();
     static MeshData BuildGround(const GroundSettings& ground);
-    void DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection);
     void DrawBatches(const std::vector<Batch>& batches, int& counter);
     void BindInstances(const GpuMesh& mesh, std::size_t first);
 
