@@ -36,8 +36,8 @@
 #include "game/GameScenes.h"
 #include "game/LevelRunReport.h"
 #include "game/LevelRunWatch.h"
-#include "game/PoseHash.h"
 #include "game/LevelScreenNames.h"
+#include "game/PoseHash.h"
 #include "game/QuitSignals.h"
 #include "game/ScreenshotPlan.h"
 #include "game/ServicesConfig.h"
@@ -286,8 +286,14 @@ int GameApp::RunWindowed(Session& run) {
     Runtime& runtime = *run.Engine;
     LevelRunWatch levels(run.LastLevel, runtime.RandomSeed());
     int code = 0;
+    std::vector<double> frameMicros;
+    auto runStart = std::chrono::steady_clock::now();
     while (!runtime.HasQuit()) {
+        auto frameStart = std::chrono::steady_clock::now();
         runtime.Frame();
+        frameMicros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - frameStart)
+                .count());
         if (auto line = levels.AfterFrame(Time::UnscaledTimeSinceStart()))
             PrintLine(*line);
         if (run.LastLevel && _cl.Autopilot && !runtime.IsQuitRequested()) {
@@ -303,6 +309,9 @@ int GameApp::RunWindowed(Session& run) {
         if (TimeUp() || QuitSignals::Received())
             runtime.RequestQuit();
     }
+    RecordProfile(
+        std::move(frameMicros),
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count());
     return Outcome(run, code);
 }
 

@@ -24,7 +24,8 @@ public:
     // complete its level (each level of --levels) in time.
     int Run();
 
-    // Frame costs of the last headless run (wall time of each Frame()).
+    // Frame costs of the last run, headless or in a window (wall time of each
+    // Frame(), drawing and presenting included).
     struct FrameProfile {
         std::uint64_t Frames = 0;
         double GameSeconds = 0;
