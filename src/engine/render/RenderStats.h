@@ -6,7 +6,8 @@ namespace Engine {
 struct RenderStats {
     int DrawCalls = 0;
     int Instances = 0;
-    int Culled = 0;  // shapes left out as wholly outside the view
+    int Culled = 0;   // shapes left out as wholly outside the view
+    int LeftOut = 0;  // shapes the quality level leaves out: too far or too small to see
     int OpaqueBatches = 0;
     int TransparentBatches = 0;
     int ShadowBatches = 0;

@@ -22,8 +22,8 @@ constexpr float kStyleLit = 0, kStyleUnlit = 1, kStyleZone = 2, kStyleGround = 3
 // corner and the pixels only copy a colour. The software rasteriser this must
 // run on spends its time per pixel, and it runs both sides of every branch,
 // so the shape shaders come in variants chosen by a #define: OBJECT (opaque
-// shapes and the ground), TRANSLUCENT (blended shapes and parking zones) and
-// SHADOW (shapes flattened onto the ground).
+// shapes and the ground), MARKING (paint on the ground, blended), TRANSLUCENT
+// (blended shapes and parking zones) and SHADOW (shapes flattened onto the ground).
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 iM0;
@@ -42,6 +42,8 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uHorizon;
 uniform vec3 uCameraPos;
 uniform float uFogDensity;
+uniform vec2 uViewport;
+uniform float uMinLinePixels;
 out vec4 vColor;
 out vec3 vLocal;
 flat out vec3 vLocalNormal;
@@ -60,6 +62,31 @@ void main() {
     float y = max(w.y, h);
     w.xyz = vec3(w.x, y, w.z) - uSunDir * ((y - h) / uSunDir.y);
 #else
+    float widen = 1.0, fade = 1.0;
+#ifdef MARKING
+    // Paint is a unit plane scaled to its width (local x) and length (local
+    // z). Where it is narrower than uMinLinePixels on screen it is widened to
+    // that and made as much fainter: it keeps its coverage, so thin lines far
+    // away neither flicker nor break up into dots as the camera moves.
+    vec3 across = iM0.xyz;
+    vec3 axis = w.xyz - across * aPos.x;  // the point on the centre line
+    vec4 a = uViewProj * vec4(axis, 1.0);
+    vec4 b = uViewProj * vec4(axis + across, 1.0);
+    vec4 c = uViewProj * vec4(axis + normalize(iM2.xyz) * 0.05, 1.0);
+    if (a.w > 1e-3 && b.w > 1e-3 && c.w > 1e-3) {
+        vec2 wide = (b.xy / b.w - a.xy / a.w) * 0.5 * uViewport;
+        vec2 along = (c.xy / c.w - a.xy / a.w) * 0.5 * uViewport;
+        // The width across the line as drawn, not along it.
+        float pixels = length(along) > 1e-5
+                           ? abs(wide.x * along.y - wide.y * along.x) / length(along)
+                           : length(wide);
+        // Past sixteen times its width it only fades on.
+        float want = max(uMinLinePixels / max(pixels, 1e-4), 1.0);
+        widen = min(want, 16.0);
+        fade = 1.0 / want;
+    }
+    w.xyz = axis + across * (aPos.x * widen);
+#endif
     vec3 scale2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
     vec3 n = normalize(mat3(iM0.xyz, iM1.xyz, iM2.xyz) * (aNormal / max(scale2, vec3(1e-12))));
     // Display colours to linear light (gamma 2: cheap, and exact both ways).
@@ -73,7 +100,7 @@ void main() {
     }
     float dist = length(w.xyz - uCameraPos) * uFogDensity;
     color = mix(color, uHorizon, 1.0 - exp(-dist * dist));
-    vColor = vec4(sqrt(color), iColor.a);
+    vColor = vec4(sqrt(color), iColor.a * fade);
     vLocal = aPos;
     vLocalNormal = aNormal;
     vScale = sqrt(scale2);
@@ -289,6 +316,7 @@ Renderer::Renderer() {
     };
     const Variant variants[] = {
         {&_objectProgram, kMeshVertex, kMeshFragment, "object", "OBJECT"},
+        {&_markingProgram, kMeshVertex, kMeshFragment, "marking", "MARKING"},
         {&_translucentProgram, kMeshVertex, kMeshFragment, "translucent", "TRANSLUCENT"},
         {&_shadowProgram, kMeshVertex, kMeshFragment, "shadow", "SHADOW"},
         {&_skyProgram, kSkyVertex, kSkyFragment, "sky", nullptr},
@@ -304,6 +332,17 @@ Renderer::Renderer() {
     }
     glGenVertexArrays(1, &_skyVao);
     glGenBuffers(1, &_instanceBuffer);
+    // A software rasteriser shades every sample, so multisampling would cost
+    // it several times the frame: it draws one sample a pixel, and thin paint
+    // keeps its coverage all the same (see MARKING).
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer != nullptr ? renderer : "";
+    const bool software = name.find("llvmpipe") != std::string::npos ||
+                          name.find("softpipe") != std::string::npos ||
+                          name.find("Software") != std::string::npos;
+    _maxSamples = software ? 0 : std::max(maxSamples, 0);
 
     SyncMeshes();
     glBindVertexArray(0);
@@ -441,12 +480,10 @@ Renderer::~Renderer() {
     release(_ground);
     glDeleteBuffers(1, &_instanceBuffer);
     glDeleteVertexArrays(1, &_skyVao);
-    if (_targetFbo != 0) {
-        glDeleteFramebuffers(1, &_targetFbo);
-        glDeleteRenderbuffers(1, &_targetColor);
-        glDeleteRenderbuffers(1, &_targetDepth);
-    }
-    for (std::uint32_t program : {_objectProgram, _translucentProgram, _shadowProgram, _skyProgram})
+    ReleaseTarget(_lowTarget);
+    ReleaseTarget(_multiTarget);
+    for (std::uint32_t program :
+         {_objectProgram, _markingProgram, _translucentProgram, _shadowProgram, _skyProgram})
         glDeleteProgram(program);
 }
 
@@ -478,72 +515,106 @@ void Renderer::DrawBatches(const std::vector<Batch>& batches, int& counter) {
     }
 }
 
+// High draws everything at full size with four samples per pixel (where the
+// GPU multisamples in hardware); Medium and
+// Low draw fewer pixels, cast shadows only near the camera (Low: none), and
+// leave out shapes that are far away or only a pixel or two on screen.
+Renderer::QualityProfile Renderer::ProfileFor(int level) {
+    switch (std::clamp(level, 0, 2)) {
+        case 0:
+            return {0.5f, 0, 0.0f, 150.0f, 2.0f};
+        case 1:
+            return {0.75f, 0, 40.0f, 300.0f, 1.0f};
+        default:
+            return {1.0f, 4, 1000.0f, 1000.0f, 0.0f};
+    }
+}
+
 void Renderer::SetQualityLevel(int level) {
     _quality = std::clamp(level, 0, 2);
+    _profile = ProfileFor(_quality);
 }
 
 float Renderer::ResolutionScaleFor(int level) {
-    switch (std::clamp(level, 0, 2)) {
-        case 0:
-            return 0.5f;
-        case 1:
-            return 0.75f;
-        default:
-            return 1.0f;
-    }
+    return ProfileFor(level).ResolutionScale;
 }
 
-void Renderer::EnsureTarget(int width, int height) {
-    if (_targetFbo != 0 && _targetWidth == width && _targetHeight == height)
-        return;
-    if (_targetFbo == 0) {
-        glGenFramebuffers(1, &_targetFbo);
-        glGenRenderbuffers(1, &_targetColor);
-        glGenRenderbuffers(1, &_targetDepth);
+bool Renderer::PrepareTarget(Target& t, int width, int height, int samples) {
+    if (t.Fbo != 0 && t.Width == width && t.Height == height && t.Samples == samples)
+        return t.Complete;
+    if (t.Fbo == 0) {
+        glGenFramebuffers(1, &t.Fbo);
+        glGenRenderbuffers(1, &t.Color);
+        glGenRenderbuffers(1, &t.Depth);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, _targetColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, _targetDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.Color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.Depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, _targetFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _targetColor);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.Fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.Color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              _targetDepth);
-    _targetWidth = width;
-    _targetHeight = height;
+                              t.Depth);
+    t.Complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    t.Width = width;
+    t.Height = height;
+    t.Samples = samples;
+    return t.Complete;
+}
+
+void Renderer::ReleaseTarget(Target& t) {
+    if (t.Fbo == 0)
+        return;
+    glDeleteFramebuffers(1, &t.Fbo);
+    glDeleteRenderbuffers(1, &t.Color);
+    glDeleteRenderbuffers(1, &t.Depth);
+    t = {};
 }
 
 void Renderer::Render(const SceneFrame& frame, int width, int height) {
-    const float scale = ResolutionScaleFor(_quality);
-    const int w = std::max(1, static_cast<int>(static_cast<float>(width) * scale));
-    const int h = std::max(1, static_cast<int>(static_cast<float>(height) * scale));
-    if (width <= 0 || height <= 0 || (w == width && h == height)) {
-        _sceneWidth = width;
-        _sceneHeight = height;
-        RenderScene(frame, width, height);
-        return;
+    GLint boundFbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundFbo);
+    const auto bound = static_cast<GLuint>(boundFbo);
+    // The scene's size: the level's share of the viewport, where a buffer of
+    // that size can be made; else the whole viewport rather than nothing.
+    int w = width, h = height;
+    if (width > 0 && height > 0) {
+        const int sw =
+            std::max(1, static_cast<int>(static_cast<float>(width) * _profile.ResolutionScale));
+        const int sh =
+            std::max(1, static_cast<int>(static_cast<float>(height) * _profile.ResolutionScale));
+        if ((sw != width || sh != height) && PrepareTarget(_lowTarget, sw, sh, 0)) {
+            w = sw;
+            h = sh;
+        }
     }
-    GLint bound = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-    EnsureTarget(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, _targetFbo);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        // No buffer of our own: draw at full size rather than not at all.
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
-        _sceneWidth = width;
-        _sceneHeight = height;
-        RenderScene(frame, width, height);
-        return;
-    }
+    const bool scaled = w != width || h != height;
+    const int samples = std::min(_profile.Samples, _maxSamples);
+    const bool multi =
+        width > 0 && height > 0 && samples > 1 && PrepareTarget(_multiTarget, w, h, samples);
     _sceneWidth = w;
     _sceneHeight = h;
+    _sceneSamples = multi ? samples : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, multi ? _multiTarget.Fbo : scaled ? _lowTarget.Fbo : bound);
     RenderScene(frame, w, h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, _targetFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound));
+    if (!multi && !scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, bound);
+        return;
+    }
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    if (multi) {
+        // The samples of each pixel averaged into one.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _multiTarget.Fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? _lowTarget.Fbo : bound);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _lowTarget.Fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bound);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, bound);
     glViewport(0, 0, width, height);
 }
 
@@ -555,40 +626,54 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
     const Matrix4x4 viewProjection =
         frame.Camera.ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) *
         view;
-    const Gathered items = Gather(frame, view, viewProjection);
+    const Gathered items = Gather(frame, view, viewProjection, height);
     const FrameBatches batches = BuildBatches(frame, items);
     UploadInstances();
     ClearTarget(width, height);
     SetSceneUniforms(frame, viewProjection);
     DrawOpaque(batches);
+    DrawMarkings(batches.Opaque, width, height);
     DrawSky(frame, viewProjection);
     DrawShadows(frame, batches.Opaque);
     DrawTransparent(batches.Transparent);
     RestoreState();
 }
 
-// Shapes wholly outside the view are left out; the rest are split into opaque
-// ones by mesh (near first, which lets the depth test reject hidden pixels
-// early) and transparent ones far first.
+// Shapes wholly outside the view are left out, and so are those beyond the
+// quality level's draw distance or smaller on screen than its least size; the
+// rest are split into opaque ones by mesh (near first, which lets the depth
+// test reject hidden pixels early) and transparent ones far first.
 Renderer::Gathered Renderer::Gather(const SceneFrame& frame, const Matrix4x4& view,
-                                    const Matrix4x4& viewProjection) {
+                                    const Matrix4x4& viewProjection, int height) {
     Gathered items;
     SyncMeshes();
     if (frame.Items != nullptr) {
         const Frustum frustum(viewProjection);
+        // Pixels on screen of one metre at one metre's distance.
+        const float pixelsPerMetre =
+            0.5f * static_cast<float>(height) /
+            std::tan(0.5f * frame.Camera.FieldOfView * 3.14159265f / 180.0f);
+        const Vector3 eye = frame.Camera.Position;
         items.Opaque.reserve(frame.Items->Size());
         for (const DrawItem& item : frame.Items->Items()) {
             if (static_cast<std::size_t>(item.Mesh) >= _meshes.size())
                 continue;  // no such shape
             Vector3 p{item.Model.At(0, 3), item.Model.At(1, 3), item.Model.At(2, 3)};
+            const float radius = BoundingRadius(item.Model);
             // The margin keeps the ground shadows of shapes just outside the view.
-            if (!frustum.MayShow(p, BoundingRadius(item.Model) + kShadowMargin)) {
+            if (!frustum.MayShow(p, radius + kShadowMargin)) {
                 ++_stats.Culled;
+                continue;
+            }
+            const float distance = (p - eye).Magnitude();
+            if (distance - radius > _profile.DrawDistance ||
+                2.0f * radius * pixelsPerMetre < _profile.MinPixels * distance) {
+                ++_stats.LeftOut;
                 continue;
             }
             float depth = -view.MultiplyPoint(p).z;
             (item.Material.IsTransparent() ? items.Transparent : items.Opaque)
-                .push_back({&item, depth});
+                .push_back({&item, depth, distance});
         }
     }
     std::stable_sort(items.Opaque.begin(), items.Opaque.end(), [](const Keyed& a, const Keyed& b) {
@@ -615,15 +700,16 @@ float StyleOf(MaterialStyle s) {
 
 }  // namespace
 
-void Renderer::PushInstance(const Matrix4x4& model, const Material& material, float style) {
+void Renderer::PushInstance(const Matrix4x4& model, const Material& material, float style,
+                            bool castsShadow) {
     Instance inst{};
     std::memcpy(inst.Model, model.m.data(), sizeof inst.Model);
     inst.Color[0] = material.Color.r;
     inst.Color[1] = material.Color.g;
     inst.Color[2] = material.Color.b;
     inst.Color[3] = std::clamp(material.EffectiveOpacity(), 0.0f, 1.0f);
-    bool caster =
-        material.CastsShadow && material.Style == MaterialStyle::Lit && !material.IsTransparent();
+    bool caster = castsShadow && material.CastsShadow && material.Style == MaterialStyle::Lit &&
+                  !material.IsTransparent();
     inst.Params[0] = style;
     inst.Params[1] = caster ? 1.0f : 0.0f;
     inst.Params[2] = 0;
@@ -652,15 +738,19 @@ Renderer::FrameBatches Renderer::BuildBatches(const SceneFrame& frame, const Gat
         }
         Material m;  // white: the ground's colours are in its corners
         m.CastsShadow = false;
-        PushInstance(Matrix4x4::Identity(), m, kStyleGround);
+        PushInstance(Matrix4x4::Identity(), m, kStyleGround, false);
         batches.Ground.push_back({MeshId::Plane, 0, 1, false, true});
     }
+    // Only shapes within the quality level's shadow distance cast one.
+    _castersInRange = false;
     auto addRuns = [this](const std::vector<Keyed>& list, std::vector<Batch>& runs) {
         for (const Keyed& k : list) {
             bool zone = k.Item->Material.Style == MaterialStyle::ParkingZone;
             if (runs.empty() || runs.back().Mesh != k.Item->Mesh || runs.back().Zone != zone)
                 runs.push_back({k.Item->Mesh, _instances.size(), 0, zone});
-            PushInstance(k.Item->Model, k.Item->Material, StyleOf(k.Item->Material.Style));
+            const bool inRange = k.Distance <= _profile.ShadowDistance;
+            _castersInRange = _castersInRange || (inRange && k.Item->Material.CastsShadow);
+            PushInstance(k.Item->Model, k.Item->Material, StyleOf(k.Item->Material.Style), inRange);
             ++runs.back().Count;
             runs.back().Casts = runs.back().Casts || _instances.back().Params[1] > 0.5f;
         }
@@ -704,7 +794,8 @@ void Renderer::ClearTarget(int width, int height) {
 void Renderer::SetSceneUniforms(const SceneFrame& frame, const Matrix4x4& viewProjection) {
     const SceneLighting& light = frame.Lighting;
     const Vector3 sun = light.SunDirection.Normalized();
-    for (std::uint32_t program : {_objectProgram, _translucentProgram, _shadowProgram}) {
+    for (std::uint32_t program :
+         {_objectProgram, _markingProgram, _translucentProgram, _shadowProgram}) {
         glUseProgram(program);
         SetMatrix(program, "uViewProj", viewProjection);
         SetVector(program, "uSunDir", sun);
@@ -731,19 +822,32 @@ void Renderer::DrawOpaque(const FrameBatches& batches) {
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glUseProgram(_objectProgram);
-    for (const Batch& batch : batches.Opaque) {
-        // Flat planes are markings lying on the ground or on other shapes: pull
-        // them towards the camera so they win the depth test at any distance.
-        bool decal = batch.Mesh == MeshId::Plane;
-        if (decal) {
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(-1.0f, -4.0f);
-        }
-        DrawBatches({batch}, _stats.OpaqueBatches);
-        if (decal)
-            glDisable(GL_POLYGON_OFFSET_FILL);
-    }
+    for (const Batch& batch : batches.Opaque)
+        if (batch.Mesh != MeshId::Plane)
+            DrawBatches({batch}, _stats.OpaqueBatches);
     DrawBatches(batches.Ground, _stats.OpaqueBatches);
+}
+
+// Flat planes are paint lying on the ground or on other shapes, blended over
+// what is under them (thin lines fade rather than break up with distance) and
+// pulled towards the camera so they win the depth test at any distance.
+void Renderer::DrawMarkings(const std::vector<Batch>& opaque, int width, int height) {
+    glUseProgram(_markingProgram);
+    glUniform2f(glGetUniformLocation(_markingProgram, "uViewport"), static_cast<float>(width),
+                static_cast<float>(height));
+    // With several samples a pixel shows part of a line; with one it needs the whole width.
+    SetFloat(_markingProgram, "uMinLinePixels", _sceneSamples > 1 ? 0.75f : 1.0f);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    for (const Batch& batch : opaque)
+        if (batch.Mesh == MeshId::Plane)
+            DrawBatches({batch}, _stats.OpaqueBatches);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
 }
 
 // The sky on the far plane, wherever nothing was drawn.
@@ -770,7 +874,7 @@ void Renderer::DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection)
 void Renderer::DrawShadows(const SceneFrame& frame, const std::vector<Batch>& opaque) {
     const SceneLighting& light = frame.Lighting;
     const bool sunAbove = light.SunDirection.Normalized().y < -0.05f;
-    if (!(frame.Ground.Visible && light.ShadowOpacity > 0 && sunAbove))
+    if (!(frame.Ground.Visible && light.ShadowOpacity > 0 && sunAbove && _castersInRange))
         return;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);

@@ -11,9 +11,9 @@
 
 namespace Engine {
 
-// Draws 3D frames with OpenGL 3.3: a sky gradient, the ground, then every item
-// of the draw list batched by mesh into instanced draws (opaque first, their
-// ground shadows, then transparent ones back to front). Needs a current GL
+// Draws 3D frames with OpenGL 3.3: every item of the draw list batched by mesh
+// into instanced draws (opaque first, then the ground, the paint on it, the
+// sky, ground shadows, then transparent shapes back to front). Needs a current GL
 // context for its whole life; throws Tarn::Shared::Exception if its shaders fail.
 class Renderer {
 public:
@@ -24,18 +24,30 @@ public:
 
     // Draws into the bound framebuffer, viewport (0, 0, width, height). Below
     // the highest quality level the scene is drawn at a lower resolution into
-    // a buffer of the renderer's own and stretched over the viewport.
+    // a buffer of the renderer's own and stretched over the viewport; with
+    // multisampling it is drawn into a multisampled buffer and resolved.
     void Render(const SceneFrame& frame, int width, int height);
 
+    // What one graphics quality level draws; each level down costs less.
+    struct QualityProfile {
+        float ResolutionScale;  // share of the viewport's width and height drawn
+        int Samples;            // multisampling: samples per pixel (0: none)
+        float ShadowDistance;   // metres from the camera within which shapes cast shadows
+        float DrawDistance;     // metres beyond which shapes are left out
+        float MinPixels;        // shapes smaller than this on screen are left out
+    };
+    static QualityProfile ProfileFor(int level);
+
     // The graphics quality level, 0 (Low) to 2 (High); others are clamped.
-    // For now the levels differ in resolution scale only.
     void SetQualityLevel(int level);
     int QualityLevel() const { return _quality; }
     // The share of the viewport's width and height the scene is drawn at.
     static float ResolutionScaleFor(int level);
-    // The size of the last scene drawn, in pixels.
+    // The size of the last scene drawn, in pixels, and its samples per pixel
+    // (0 without multisampling: not asked for, or not offered by the GPU).
     int SceneWidth() const { return _sceneWidth; }
     int SceneHeight() const { return _sceneHeight; }
+    int SceneSamples() const { return _sceneSamples; }
 
     // Reads back the bound framebuffer (finishing the GPU work first), top row first.
     static Image ReadPixels(int width, int height);
@@ -60,10 +72,11 @@ private:
         bool Casts = false;   // holds a shadow caster
     };
 
-    // A shape to draw and its distance along the view direction.
+    // A shape to draw and how far away it is.
     struct Keyed {
         const DrawItem* Item;
-        float Depth;
+        float Depth;     // along the view direction
+        float Distance;  // from the camera
     };
     struct Gathered {
         std::vector<Keyed> Opaque, Transparent;
@@ -72,23 +85,34 @@ private:
         std::vector<Batch> Ground, Opaque, Transparent;
     };
 
+    // A framebuffer of the renderer's own: colour and depth-stencil.
+    struct Target {
+        std::uint32_t Fbo = 0, Color = 0, Depth = 0;
+        int Width = 0, Height = 0, Samples = 0;
+        bool Complete = false;
+    };
+
     // One frame, stage by stage.
     void RenderScene(const SceneFrame& frame, int width, int height);
-    Gathered Gather(const SceneFrame& frame, const Matrix4x4& view,
-                    const Matrix4x4& viewProjection);
+    Gathered Gather(const SceneFrame& frame, const Matrix4x4& view, const Matrix4x4& viewProjection,
+                    int height);
     FrameBatches BuildBatches(const SceneFrame& frame, const Gathered& items);
     void UploadInstances();
     void ClearTarget(int width, int height);
     void SetSceneUniforms(const SceneFrame& frame, const Matrix4x4& viewProjection);
     void DrawOpaque(const FrameBatches& batches);
+    void DrawMarkings(const std::vector<Batch>& opaque, int width, int height);
     void DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection);
     void DrawShadows(const SceneFrame& frame, const std::vector<Batch>& opaque);
     void DrawTransparent(const std::vector<Batch>& transparent);
     void RestoreState();
 
-    void PushInstance(const Matrix4x4& model, const Material& material, float style);
-    // Makes the low-resolution target `width` x `height`.
-    void EnsureTarget(int width, int height);
+    void PushInstance(const Matrix4x4& model, const Material& material, float style,
+                      bool castsShadow);
+    // Makes `target` `width` x `height` with `samples` samples per pixel
+    // (0: one); false when the GPU cannot draw into it.
+    static bool PrepareTarget(Target& target, int width, int height, int samples);
+    static void ReleaseTarget(Target& target);
     void Upload(const MeshData& data, GpuMesh& mesh);
     // Uploads the library's shapes that are new or changed since the last frame.
     void SyncMeshes();
@@ -96,7 +120,8 @@ private:
     void DrawBatches(const std::vector<Batch>& batches, int& counter);
     void BindInstances(const GpuMesh& mesh, std::size_t first);
 
-    std::uint32_t _objectProgram = 0, _translucentProgram = 0, _shadowProgram = 0, _skyProgram = 0;
+    std::uint32_t _objectProgram = 0, _markingProgram = 0, _translucentProgram = 0,
+                  _shadowProgram = 0, _skyProgram = 0;
     std::uint32_t _skyVao = 0, _instanceBuffer = 0;
     std::size_t _instanceCapacity = 0;
     std::vector<GpuMesh> _meshes;  // by MeshId, as MeshLibrary numbers them
@@ -107,10 +132,12 @@ private:
     std::vector<Instance> _instances;
     RenderStats _stats;
     int _quality = 2;
-    int _sceneWidth = 0, _sceneHeight = 0;
-    // The low-resolution target: framebuffer, colour and depth-stencil.
-    std::uint32_t _targetFbo = 0, _targetColor = 0, _targetDepth = 0;
-    int _targetWidth = 0, _targetHeight = 0;
+    QualityProfile _profile = ProfileFor(2);
+    int _sceneWidth = 0, _sceneHeight = 0, _sceneSamples = 0;
+    int _maxSamples = 0;           // the most the GPU offers
+    bool _castersInRange = false;  // this frame has shapes within shadow distance
+    Target _lowTarget;             // the scene below full resolution
+    Target _multiTarget;           // the multisampled scene
 };
 
 }  // namespace Engine
