@@ -41,24 +41,54 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
                           _localRotation.Inverse() * (p - _localPosition));
 }
 
-Vector3 Transform::Position() const {
+void Transform::PoseChanged() {
+    if (_stale)
+        return;
+    _stale = true;
+    ++_poseVersion;
+    for (const auto& child : GetGameObject()._children)
+        child->_transform->PoseChanged();
+}
+
+void Transform::Refresh() const {
+    if (!_stale)
+        return;
     const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(_localPosition) : _localPosition;
+    if (parent) {
+        parent->Refresh();
+        // The position goes through each ancestor's local pose in turn, as
+        // TransformPoint does, so that it is the same to the last bit.
+        _worldPosition = parent->TransformPoint(_localPosition);
+        _worldRotation = (parent->_worldRotation * _localRotation).Normalized();
+        _lossyScale = Vector3::Scale(parent->_lossyScale, _localScale);
+    } else {
+        _worldPosition = _localPosition;
+        _worldRotation = _localRotation;
+        _lossyScale = _localScale;
+    }
+    _stale = false;
+}
+
+Vector3 Transform::Position() const {
+    Refresh();
+    return _worldPosition;
 }
 
 void Transform::SetPosition(Vector3 p) {
     const Transform* parent = Parent();
     _localPosition = parent ? parent->InverseTransformPoint(p) : p;
+    PoseChanged();
 }
 
 Quaternion Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent ? (parent->Rotation() * _localRotation).Normalized() : _localRotation;
+    Refresh();
+    return _worldRotation;
 }
 
 void Transform::SetRotation(Quaternion q) {
     const Transform* parent = Parent();
     _localRotation = (parent ? parent->Rotation().Inverse() * q : q).Normalized();
+    PoseChanged();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -67,8 +97,8 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
 }
 
 Vector3 Transform::LossyScale() const {
-    const Transform* parent = Parent();
-    return parent ? Vector3::Scale(parent->LossyScale(), _localScale) : _localScale;
+    Refresh();
+    return _lossyScale;
 }
 
 void Transform::SetForward(Vector3 direction) {
@@ -146,6 +176,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             _localScale = worldScale;
         }
     }
+    // The new parent's pose now applies, whichever local pose was kept.
+    _stale = false;
+    PoseChanged();
 
     bool parentActive = newParent ? newParent->_activeInHierarchy : scene.IsLoaded();
     bool now = self._activeSelf && parentActive;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -20,17 +21,30 @@ class Scene;
 //
 // The hierarchy is owned by the objects: a parent owns its children. Pointers
 // returned here are for immediate use; keep a Ref<Transform> across frames.
+//
+// The world position, rotation and scale are kept once worked out, until the
+// local pose of this object or of an ancestor changes; reading them again is
+// then free and gives exactly the same values as working them out anew.
 class Transform final : public Component {
 public:
     Transform();
 
     // Local pose (relative to the parent).
     Vector3 LocalPosition() const { return _localPosition; }
-    void SetLocalPosition(Vector3 p) { _localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        _localPosition = p;
+        PoseChanged();
+    }
     Quaternion LocalRotation() const { return _localRotation; }
-    void SetLocalRotation(Quaternion q) { _localRotation = q.Normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        _localRotation = q.Normalized();
+        PoseChanged();
+    }
     Vector3 LocalScale() const { return _localScale; }
-    void SetLocalScale(Vector3 s) { _localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        _localScale = s;
+        PoseChanged();
+    }
     Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
@@ -88,6 +102,12 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
 
+    // Goes up each time the world pose or scale of this object may have
+    // changed (its own local pose, an ancestor's, or a new parent). Equal
+    // numbers read at two moments mean the world pose read at the first
+    // moment still holds.
+    std::uint32_t PoseVersion() const { return _poseVersion; }
+
 private:
     friend class Runtime;
     // The list that owns an object: its parent's children or its scene's roots.
@@ -96,6 +116,18 @@ private:
     Vector3 _localPosition = Vector3::Zero();
     Quaternion _localRotation = Quaternion::Identity();
     Vector3 _localScale = Vector3::One();
+
+    // Marks the world values of this object and its descendants stale. A
+    // stale object's descendants are all stale, so the walk stops at one.
+    void PoseChanged();
+    // Works the world values out again when they are stale, parent first.
+    void Refresh() const;
+
+    mutable bool _stale = true;
+    mutable Vector3 _worldPosition;
+    mutable Quaternion _worldRotation;
+    mutable Vector3 _lossyScale;
+    std::uint32_t _poseVersion = 0;
 };
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SyncedPose.h"
 
 namespace Engine {
 
@@ -49,8 +50,7 @@ private:
     std::uint64_t _key = 0;
     BodyId _body = 0;       // the body this collider's box is part of
     bool _ownBody = false;  // that body belongs to this collider alone
-    Vector3 _lastPosition;  // pose last given to its own body
-    Quaternion _lastRotation;
+    SyncedPose _synced;  // pose last given to its own body
 };
 
 }  // namespace Engine

@@ -195,8 +195,7 @@ void PhysicsSystem::UpdateOwnBody(Collider& c, Rigidbody* carrier) {
         s.Layer = c.GetGameObject().Layer();
         c._body = _world->CreateBody(s);
         c._ownBody = true;
-        c._lastPosition = s.Position;
-        c._lastRotation = s.Rotation;
+        c._synced.Record(t);
         return;
     }
     DeliverEnded(_world->SetBoxes(c._body, {box}));
@@ -249,8 +248,7 @@ void PhysicsSystem::Rebuild(GameObject& object) {
         s.LinearDrag = rb->_drag;
         s.AngularDrag = rb->_angularDrag;
         rb->_body = _world->CreateBody(s);
-        rb->_lastPosition = s.Position;
-        rb->_lastRotation = s.Rotation;
+        rb->_synced.Record(t);
     } else {
         ended = _world->SetBoxes(rb->_body, std::move(boxes));
         _world->SetTrigger(rb->_body, triggerBody);
@@ -273,6 +271,7 @@ void PhysicsSystem::Rebuild(GameObject& object) {
 
 void PhysicsSystem::SyncBeforeStep() {
     RebuildDirty();
+    const bool skip = _world->SkipsResting();
     for (Rigidbody* rb : _bodies) {
         if (rb->_body == 0)
             continue;
@@ -280,22 +279,28 @@ void PhysicsSystem::SyncBeforeStep() {
         if (_world->GetLayer(rb->_body) != object.Layer())
             _world->SetLayer(rb->_body, object.Layer());
         const Transform& t = object.GetTransform();
-        Vector3 p = t.Position();
-        Quaternion q = t.Rotation();
+        // Not moved since the last look: a kinematic body is already on its
+        // way there (unless something else moved it), a dynamic one is there.
+        const bool unchanged = skip && rb->_synced.Unchanged(t);
         if (rb->_isKinematic) {
+            if (unchanged && !_world->IsTouched(rb->_body))
+                continue;
+            Vector3 p = t.Position();
+            Quaternion q = t.Rotation();
             // A jump this far in one step is a placement, not a motion that
             // should shove whatever is in between.
-            if (Vector3::Distance(p, rb->_lastPosition) > kTeleportDistance)
+            if (Vector3::Distance(p, rb->_synced.Position) > kTeleportDistance)
                 _world->SetPose(rb->_body, p, q);
             else
                 _world->MoveKinematic(rb->_body, p, q);
-            rb->_lastPosition = p;
-            rb->_lastRotation = q;
-        } else if (!SamePose(p, q, rb->_lastPosition, rb->_lastRotation)) {
+            rb->_synced.Record(t);
+        } else if (!unchanged) {
+            Vector3 p = t.Position();
+            Quaternion q = t.Rotation();
             // Moved by code since the last step: take it there.
-            _world->SetPose(rb->_body, p, q);
-            rb->_lastPosition = p;
-            rb->_lastRotation = q;
+            if (!SamePose(p, q, rb->_synced.Position, rb->_synced.Rotation))
+                _world->SetPose(rb->_body, p, q);
+            rb->_synced.Record(t);
         }
     }
     for (Collider* c : _colliderOrder) {
@@ -305,17 +310,18 @@ void PhysicsSystem::SyncBeforeStep() {
         if (_world->GetLayer(c->_body) != object.Layer())
             _world->SetLayer(c->_body, object.Layer());
         const Transform& t = object.GetTransform();
+        if (skip && c->_synced.Unchanged(t))
+            continue;
         Vector3 p = t.Position();
         Quaternion q = t.Rotation();
-        if (SamePose(p, q, c->_lastPosition, c->_lastRotation))
-            continue;
-        if (_world->GetType(c->_body) == BodyType::Kinematic &&
-            Vector3::Distance(p, c->_lastPosition) <= kTeleportDistance)
-            _world->MoveKinematic(c->_body, p, q);
-        else
-            _world->SetPose(c->_body, p, q);
-        c->_lastPosition = p;
-        c->_lastRotation = q;
+        if (!SamePose(p, q, c->_synced.Position, c->_synced.Rotation)) {
+            if (_world->GetType(c->_body) == BodyType::Kinematic &&
+                Vector3::Distance(p, c->_synced.Position) <= kTeleportDistance)
+                _world->MoveKinematic(c->_body, p, q);
+            else
+                _world->SetPose(c->_body, p, q);
+        }
+        c->_synced.Record(t);
     }
 }
 
@@ -325,11 +331,18 @@ void PhysicsSystem::SyncAfterStep() {
         if (rb->_body == 0 || rb->_isKinematic)
             continue;
         Transform& t = rb->GetTransform();
+        // A body that rested through the step has the pose it had when it
+        // was last written, and writing that again into an unchanged
+        // Transform would give the same values.
+        if (!_world->WasLive(rb->_body) && rb->_synced.Written &&
+            t.PoseVersion() == rb->_synced.WrittenVersion)
+            continue;
         t.SetPositionAndRotation(_world->GetPosition(rb->_body), _world->GetRotation(rb->_body));
         // Read back what the Transform made of it, so that only a change by
         // code counts as a teleport before the next step.
-        rb->_lastPosition = t.Position();
-        rb->_lastRotation = t.Rotation();
+        rb->_synced.Record(t);
+        rb->_synced.WrittenVersion = t.PoseVersion();
+        rb->_synced.Written = true;
     }
 }
 

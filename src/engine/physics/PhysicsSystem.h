@@ -29,9 +29,11 @@ struct ColliderHit {
 //   - builds or rebuilds the bodies of objects whose physics set-up changed,
 //   - moves kinematic bodies and scenery to their Transforms, teleports
 //     dynamic bodies whose Transform was moved by code, and follows layer
-//     changes of the objects,
+//     changes of the objects (a Transform whose pose version has not moved
+//     since the last step is not read at all),
 //   - steps the world,
-//   - writes the poses of moving dynamic bodies back to their Transforms,
+//   - writes the poses of dynamic bodies back to their Transforms (a body
+//     that rested through the step, left alone, keeps the pose it has),
 //   - tells both sides of every pair that began (OnTriggerEnter,
 //     OnCollisionEnter) or ended (OnTriggerExit), exits first.
 // A collider that is disabled, deactivated or destroyed ends its pairs at

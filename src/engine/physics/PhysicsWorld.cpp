@@ -45,6 +45,7 @@ bool SamePair(const PairEvent& a, const PairEvent& b) {
 
 struct PhysicsWorld::Body {
     BodyId Id = 0;
+    std::size_t Slot = 0;  // index in PhysicsWorld::_all
     BodySettings S;
     bool NeverSleep = false;
     bool Compound = false;
@@ -55,6 +56,15 @@ struct PhysicsWorld::Body {
     std::vector<std::unique_ptr<btBoxShape>> Children;
     std::unique_ptr<btDefaultMotionState> Motion;
     std::unique_ptr<btRigidBody> Rigid;
+    // Changed through this class (or handed out to Bullet's vehicle code)
+    // since the last step began, or a contact of it began or ended in Bullet:
+    // its pairs and its pose may have changed though it sleeps.
+    bool Touched = true;
+    // Awake or touched as the last step began.
+    bool LiveAtStep = true;
+
+    // Whether the last step may have changed the body's pose or contacts.
+    bool Live() const { return LiveAtStep || Touched || Rigid->isActive(); }
 
     // Bullet keeps the centre of mass as the body origin.
     btTransform ObjectToBody() const {
@@ -88,6 +98,15 @@ struct LayerPairFilter : btOverlapFilterCallback {
 
 namespace {
 
+// Bullet tells of a manifold that got its first contact point or lost its
+// last one: both bodies' pairs have changed.
+void TouchManifoldBodies(btPersistentManifold* const& manifold) {
+    for (const btCollisionObject* o : {manifold->getBody0(), manifold->getBody1()})
+        if (o != nullptr)
+            if (auto* body = static_cast<PhysicsWorld::Body*>(o->getUserPointer()))
+                body->Touched = true;
+}
+
 bool PairMatters(const PhysicsWorld::Body& a, const PhysicsWorld::Body& b) {
     BodyType ta = a.S.Type, tb = b.S.Type;
     if (ta == BodyType::Static && tb == BodyType::Static)
@@ -112,12 +131,19 @@ PhysicsWorld::PhysicsWorld(Vector3 gravity)
     : _native(std::make_unique<Native_>()), _layerMasks(kLayerCount, 0xFFFFFFFFu) {
     _native->World.setGravity(ToBt(gravity));
     _native->World.getPairCache()->setOverlapFilterCallback(&_native->Filter);
+    // Bullet keeps these two in globals; every world sets the same function,
+    // which only reads the bodies' own user pointers.
+    gContactStartedCallback = TouchManifoldBodies;
+    gContactEndedCallback = TouchManifoldBodies;
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [id, body] : _bodies)
+    // Every body stays alive until all have left Bullet: removing one ends
+    // its manifolds, and that touches the bodies on both sides.
+    for (auto& body : _all)
         _native->World.removeRigidBody(body->Rigid.get());
-    _bodies.clear();
+    _all.clear();
+    _byId.clear();
 }
 
 int PhysicsWorld::CheckLayer(int layer) {
@@ -127,18 +153,26 @@ int PhysicsWorld::CheckLayer(int layer) {
     return layer;
 }
 
-PhysicsWorld::Body& PhysicsWorld::Get(BodyId id) {
-    auto it = _bodies.find(id);
-    if (it == _bodies.end())
+PhysicsWorld::Body* PhysicsWorld::Find(BodyId id) const {
+    return id < _byId.size() ? _byId[id] : nullptr;
+}
+
+PhysicsWorld::Body& PhysicsWorld::Look(BodyId id) const {
+    Body* b = Find(id);
+    if (b == nullptr)
         throw Tarn::Shared::ArgumentException("No physics body " + std::to_string(id) + ".", "id");
-    return *it->second;
+    return *b;
+}
+
+PhysicsWorld::Body& PhysicsWorld::Get(BodyId id) {
+    // Every change goes through here.
+    Body& b = Look(id);
+    b.Touched = true;
+    return b;
 }
 
 const PhysicsWorld::Body& PhysicsWorld::Get(BodyId id) const {
-    auto it = _bodies.find(id);
-    if (it == _bodies.end())
-        throw Tarn::Shared::ArgumentException("No physics body " + std::to_string(id) + ".", "id");
-    return *it->second;
+    return Look(id);
 }
 
 void PhysicsWorld::BuildShape(Body& body) {
@@ -247,7 +281,11 @@ BodyId PhysicsWorld::CreateBody(const BodySettings& settings) {
     ApplyMassAndFlags(*body);
     BodyId id = body->Id;
     Body& ref = *body;
-    _bodies.emplace(id, std::move(body));
+    ref.Slot = _all.size();
+    if (_byId.size() <= id)
+        _byId.resize(id + 1, nullptr);
+    _byId[id] = &ref;
+    _all.push_back(std::move(body));
     _native->World.addRigidBody(ref.Rigid.get(), static_cast<int>(1u << ref.S.Layer),
                                 static_cast<int>(_layerMasks[ref.S.Layer]));
     return id;
@@ -264,16 +302,22 @@ std::vector<PairEvent> PhysicsWorld::EndPairsWhere(
 }
 
 std::vector<PairEvent> PhysicsWorld::DestroyBody(BodyId id) {
-    auto it = _bodies.find(id);
-    if (it == _bodies.end())
+    Body* body = Find(id);
+    if (body == nullptr)
         return {};
-    _native->World.removeRigidBody(it->second->Rigid.get());
-    _bodies.erase(it);
+    _native->World.removeRigidBody(body->Rigid.get());
+    const std::size_t slot = body->Slot;
+    _byId[id] = nullptr;
+    if (slot + 1 != _all.size()) {
+        _all[slot] = std::move(_all.back());
+        _all[slot]->Slot = slot;
+    }
+    _all.pop_back();
     return EndPairsWhere([id](const PairEvent& p) { return p.BodyA == id || p.BodyB == id; });
 }
 
 bool PhysicsWorld::HasBody(BodyId id) const {
-    return _bodies.count(id) != 0;
+    return Find(id) != nullptr;
 }
 
 Vector3 PhysicsWorld::GetPosition(BodyId id) const {
@@ -309,7 +353,7 @@ void PhysicsWorld::SetPose(BodyId id, Vector3 position, Quaternion rotation) {
 }
 
 void PhysicsWorld::MoveKinematic(BodyId id, Vector3 position, Quaternion rotation) {
-    Body& b = Get(id);
+    Body& b = Look(id);
     if (b.S.Type != BodyType::Kinematic) {
         SetPose(id, position, rotation);
         return;
@@ -319,6 +363,7 @@ void PhysicsWorld::MoveKinematic(BodyId id, Vector3 position, Quaternion rotatio
     b.Motion->getWorldTransform(current);
     if (current == t)
         return;
+    b.Touched = true;
     b.Motion->setWorldTransform(t);
     b.Rigid->activate(true);
 }
@@ -524,7 +569,7 @@ void PhysicsWorld::SetNeverSleep(BodyId id, bool never) {
 
 std::size_t PhysicsWorld::AwakeDynamicCount() const {
     std::size_t n = 0;
-    for (const auto& [id, b] : _bodies)
+    for (const auto& b : _all)
         if (b->S.Type == BodyType::Dynamic && b->Rigid->isActive())
             ++n;
     return n;
@@ -532,7 +577,7 @@ std::size_t PhysicsWorld::AwakeDynamicCount() const {
 
 std::size_t PhysicsWorld::SleepingCount() const {
     std::size_t n = 0;
-    for (const auto& [id, b] : _bodies)
+    for (const auto& b : _all)
         if (b->S.Type != BodyType::Static && b->Rigid->getActivationState() == ISLAND_SLEEPING)
             ++n;
     return n;
@@ -551,7 +596,7 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     set(b, a);
     // Pairs already in the broadphase were admitted under the old masks.
     std::vector<Body*> affected;
-    for (auto& [id, body] : _bodies)
+    for (auto& body : _all)
         if (body->S.Layer == a || body->S.Layer == b)
             affected.push_back(body.get());
     std::sort(affected.begin(), affected.end(),
@@ -580,7 +625,9 @@ void PhysicsWorld::Step(float dt) {
     auto listeners = _listeners;
     for (IPhysicsStepListener* l : listeners)
         l->PreStep(dt);
-    for (auto& [id, b] : _bodies) {
+    for (auto& b : _all) {
+        b->LiveAtStep = b->Touched || b->Rigid->isActive();
+        b->Touched = false;
         b->PreLinear = b->Rigid->getLinearVelocity();
         b->PreAngular = b->Rigid->getAngularVelocity();
         if (b->S.Type != BodyType::Dynamic || !b->Rigid->isActive())
@@ -608,7 +655,12 @@ std::uint64_t PhysicsWorld::KeyOf(const Body& body, int childIndex) const {
 }
 
 void PhysicsWorld::GatherPairs() {
-    std::vector<PairEvent> now;
+    // A manifold whose two bodies both rested through the step and were left
+    // alone was neither refreshed nor solved by Bullet, so its pairs are the
+    // ones already in _pairs: only the others are gathered again.
+    auto live = [this](const Body& b) { return !_skipResting || b.Live(); };
+    std::vector<PairEvent>& now = _scratch;
+    now.clear();
     btCollisionDispatcher& dispatcher = _native->Dispatcher;
     int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
@@ -619,6 +671,8 @@ void PhysicsWorld::GatherPairs() {
         const auto* b0 = static_cast<const Body*>(m->getBody0()->getUserPointer());
         const auto* b1 = static_cast<const Body*>(m->getBody1()->getUserPointer());
         if (b0 == nullptr || b1 == nullptr || b0 == b1)
+            continue;
+        if (!live(*b0) && !live(*b1))
             continue;
         bool trigger = b0->S.Trigger || b1->S.Trigger;
         float slop = trigger ? 0.0f : kSolidTouchSlop;
@@ -661,13 +715,24 @@ void PhysicsWorld::GatherPairs() {
         else
             merged.push_back(e);
     }
+    // The pairs of the last step, split into those gathered again (they
+    // have a live body) and those kept as they were; both stay sorted.
+    std::vector<PairEvent> before, kept;
+    for (const PairEvent& p : _pairs) {
+        if (live(Look(p.BodyA)) || live(Look(p.BodyB)))
+            before.push_back(p);
+        else
+            kept.push_back(p);
+    }
     _enters.clear();
     _exits.clear();
-    std::set_difference(merged.begin(), merged.end(), _pairs.begin(), _pairs.end(),
+    std::set_difference(merged.begin(), merged.end(), before.begin(), before.end(),
                         std::back_inserter(_enters), PairLess);
-    std::set_difference(_pairs.begin(), _pairs.end(), merged.begin(), merged.end(),
+    std::set_difference(before.begin(), before.end(), merged.begin(), merged.end(),
                         std::back_inserter(_exits), PairLess);
-    _pairs = std::move(merged);
+    _pairs.clear();
+    std::merge(kept.begin(), kept.end(), merged.begin(), merged.end(), std::back_inserter(_pairs),
+               PairLess);
 }
 
 bool PhysicsWorld::AreTouching(BodyId a, BodyId b) const {
@@ -781,7 +846,22 @@ btDiscreteDynamicsWorld& PhysicsWorld::Native() {
 }
 
 btRigidBody* PhysicsWorld::NativeBody(BodyId id) const {
-    return Get(id).Rigid.get();
+    Body& b = Look(id);
+    // The caller may push or move it behind our back (a static body has
+    // nothing that can change).
+    if (b.S.Type != BodyType::Static)
+        b.Touched = true;
+    return b.Rigid.get();
+}
+
+bool PhysicsWorld::WasLive(BodyId id) const {
+    const Body* b = Find(id);
+    return b == nullptr || !_skipResting || b->Live();
+}
+
+bool PhysicsWorld::IsTouched(BodyId id) const {
+    const Body* b = Find(id);
+    return b == nullptr || !_skipResting || b->Touched;
 }
 
 BodyId PhysicsWorld::BodyOf(const btRigidBody* body) const {

@@ -94,7 +94,7 @@ public:
     // (they will not appear in a later Exits()).
     std::vector<PairEvent> DestroyBody(BodyId id);
     bool HasBody(BodyId id) const;
-    std::size_t BodyCount() const { return _bodies.size(); }
+    std::size_t BodyCount() const { return _all.size(); }
 
     // Pose of the object frame (not the centre of mass).
     Vector3 GetPosition(BodyId id) const;
@@ -155,8 +155,26 @@ public:
     void Step(float dt);
     const std::vector<PairEvent>& Enters() const { return _enters; }
     const std::vector<PairEvent>& Exits() const { return _exits; }
-    // Pairs touching after the last step (sorted).
+    // Pairs touching after the last step (sorted). The contact data of a pair
+    // between two resting bodies is that of the last step either moved in.
     const std::vector<PairEvent>& CurrentPairs() const { return _pairs; }
+
+    // Resting bodies cost next to nothing: the pair comparison looks again
+    // only at the contacts of bodies that were awake in the last step or
+    // were changed since the step before (the pairs of two resting bodies
+    // cannot have begun or ended), and WasLive() tells the component layer
+    // which poses may have moved. Off, every contact is looked at again
+    // each step and WasLive() always says yes; the events are the same
+    // either way (benchmarks and tests compare the two).
+    void SetSkipResting(bool skip) { _skipResting = skip; }
+    bool SkipsResting() const { return _skipResting; }
+    // Whether the last step may have moved the body or changed its pairs:
+    // it was awake during it, or was changed through this class since the
+    // step before. True for an unknown id.
+    bool WasLive(BodyId id) const;
+    // Whether the body was changed through this class since the last step
+    // began. True for an unknown id.
+    bool IsTouched(BodyId id) const;
     bool AreTouching(BodyId a, BodyId b) const;
 
     // Closest hit along a ray among solid boxes of the given layers.
@@ -174,6 +192,10 @@ public:
 
 private:
     static int CheckLayer(int layer);
+    Body* Find(BodyId id) const;
+    // The body without marking it changed (ArgumentException when unknown).
+    Body& Look(BodyId id) const;
+    // For changes: marks the body touched.
     Body& Get(BodyId id);
     const Body& Get(BodyId id) const;
     void BuildShape(Body& body);
@@ -185,12 +207,17 @@ private:
 
     struct Native_;
     std::unique_ptr<Native_> _native;
-    std::unordered_map<BodyId, std::unique_ptr<Body>> _bodies;
+    // Every body, in no particular order (Body::Slot is its index), and by
+    // id: ids are never reused, so a destroyed body leaves a null there.
+    std::vector<std::unique_ptr<Body>> _all;
+    std::vector<Body*> _byId;
     BodyId _nextId = 1;
     std::vector<std::uint32_t> _layerMasks;
     std::vector<IPhysicsStepListener*> _listeners;
     std::vector<PairEvent> _pairs, _enters, _exits;
+    std::vector<PairEvent> _scratch;  // the contact points of one gathering
     float _lastDt = 0.02f;
+    bool _skipResting = true;
 };
 
 }  // namespace Engine

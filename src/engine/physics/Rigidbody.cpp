@@ -70,8 +70,7 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
         // often puts an object back and then changes its kind).
         const Transform& t = GetTransform();
         world.SetPose(b, t.Position(), t.Rotation());
-        _lastPosition = t.Position();
-        _lastRotation = t.Rotation();
+        _synced.Record(t);
         world.SetType(b, kinematic ? BodyType::Kinematic : BodyType::Dynamic);
     }
 }

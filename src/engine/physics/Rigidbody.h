@@ -4,6 +4,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SyncedPose.h"
 
 namespace Engine {
 
@@ -68,8 +69,7 @@ private:
     Vector3 _centerOfMass;
     bool _registered = false;
     BodyId _body = 0;
-    Vector3 _lastPosition;
-    Quaternion _lastRotation;
+    SyncedPose _synced;
 };
 
 }  // namespace Engine
