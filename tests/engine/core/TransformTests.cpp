@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include "foundation/errors/Exceptions.h"
 #include "support/TestWorld.h"
 
@@ -109,4 +113,143 @@ TEST_F(TransformTest, LayersAreZeroToThirtyOne) {
     EXPECT_EQ(o.Layer(), 31);
     EXPECT_THROW(o.SetLayer(32), Tarn::Shared::ArgumentOutOfRangeException);
     EXPECT_THROW(o.SetLayer(-1), Tarn::Shared::ArgumentOutOfRangeException);
+}
+
+namespace {
+
+// The world pose worked out from the local poses up the chain, the way a
+// Transform defines it, without anything it may have kept.
+struct FromLocals {
+    Vector3 Position;
+    Quaternion Rotation;
+    Vector3 Scale;
+};
+FromLocals WorkOut(const Transform& t) {
+    FromLocals w{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+    std::vector<const Transform*> chain;
+    for (const Transform* a = t.Parent(); a; a = a->Parent())
+        chain.push_back(a);
+    for (const Transform* a : chain)
+        w.Position = a->LocalPosition() + a->LocalRotation() * Vector3::Scale(a->LocalScale(), w.Position);
+    // Root first: each level's rotation is its parent's times its own.
+    Quaternion r = t.LocalRotation();
+    Vector3 s = t.LocalScale();
+    if (!chain.empty()) {
+        Quaternion acc = chain.back()->LocalRotation();
+        Vector3 scale = chain.back()->LocalScale();
+        for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
+            acc = (acc * (*it)->LocalRotation()).Normalized();
+            scale = Vector3::Scale(scale, (*it)->LocalScale());
+        }
+        r = (acc * t.LocalRotation()).Normalized();
+        s = Vector3::Scale(scale, t.LocalScale());
+    }
+    w.Rotation = r;
+    w.Scale = s;
+    return w;
+}
+
+void ExpectExactly(const Transform& t, const char* after) {
+    const FromLocals w = WorkOut(t);
+    EXPECT_EQ(t.Position(), w.Position) << after;
+    const Quaternion q = t.Rotation();
+    EXPECT_TRUE(q.x == w.Rotation.x && q.y == w.Rotation.y && q.z == w.Rotation.z &&
+                q.w == w.Rotation.w)
+        << after;
+    EXPECT_EQ(t.LossyScale(), w.Scale) << after;
+}
+
+}  // namespace
+
+// The world pose is kept between reads; every change up the chain must
+// drop it, and what is read must equal, to the bit, the pose worked out
+// from the local poses.
+TEST_F(TransformTest, KeptWorldPoseFollowsEveryChangeUpTheChain) {
+    Transform& grand = MakeParent();
+    Transform& parent = GameObject::Create("Parent", &grand).GetTransform();
+    parent.SetLocalPosition({1, 2, 3});
+    parent.SetLocalRotation(Quaternion::Euler(10, 20, 30));
+    Transform& child = GameObject::Create("Child", &parent).GetTransform();
+    child.SetLocalPosition({0.5f, -1, 2});
+    child.SetLocalScale({1, 3, 1});
+    Transform& other = GameObject::Create("Other").GetTransform();
+    other.SetPosition({-4, 1, 7});
+    other.SetRotation(Quaternion::Euler(0, -70, 5));
+
+    struct Change {
+        const char* Name;
+        std::function<void()> Apply;
+    };
+    const std::vector<Change> changes = {
+        {"grand moved", [&] { grand.SetPosition({3, 1, -2}); }},
+        {"grand turned", [&] { grand.SetRotation(Quaternion::Euler(5, 45, 0)); }},
+        {"grand scaled", [&] { grand.SetLocalScale({1, 0.5f, 2}); }},
+        {"parent local pose", [&] { parent.SetLocalPosition({-2, 0, 1}); }},
+        {"parent turned locally", [&] { parent.SetLocalRotation(Quaternion::Euler(0, 90, 0)); }},
+        {"parent translated", [&] { parent.Translate({1, 0, 1}); }},
+        {"parent rotated in world space", [&] { parent.Rotate({0, 30, 0}, true); }},
+        {"parent looks at a point", [&] { parent.LookAt(Vector3{20, 3, 4}); }},
+        {"child moved in world space", [&] { child.SetPosition({7, 7, 7}); }},
+        {"child given a world rotation", [&] { child.SetRotation(Quaternion::Euler(0, 0, 60)); }},
+        {"parent moved under another, world pose kept", [&] { parent.SetParent(&other, true); }},
+        {"other moved", [&] { other.SetPosition({0, 10, 0}); }},
+        {"parent moved back, local pose kept", [&] { parent.SetParent(&grand, false); }},
+        {"parent made a root", [&] { parent.SetParent(nullptr); }},
+        {"parent under other again", [&] { parent.SetParent(&other, false); }},
+        {"other turned", [&] { other.SetRotation(Quaternion::Euler(80, 0, 0)); }},
+    };
+    for (const Change& c : changes) {
+        // Read first, so that a kept value would be there to go stale.
+        (void)child.Position();
+        (void)parent.Rotation();
+        c.Apply();
+        ExpectExactly(child, c.Name);
+        ExpectExactly(parent, c.Name);
+    }
+}
+
+TEST_F(TransformTest, PoseVersionMovesForTheObjectAndWhatHangsBelowOnly) {
+    Transform& root = MakeParent();
+    Transform& a = GameObject::Create("A", &root).GetTransform();
+    Transform& b = GameObject::Create("B", &root).GetTransform();
+    Transform& deep = GameObject::Create("Deep", &a).GetTransform();
+    auto readAll = [&] {
+        for (Transform* t : {&root, &a, &b, &deep})
+            (void)t->Position();
+    };
+    struct Version {
+        std::uint32_t Root, A, B, Deep;
+    };
+    auto now = [&] {
+        return Version{root.PoseVersion(), a.PoseVersion(), b.PoseVersion(), deep.PoseVersion()};
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Apply;
+        bool Root, A, B, Deep;  // whose version moves
+    };
+    const std::vector<Case> cases = {
+        {"reading", [&] { readAll(); }, false, false, false, false},
+        {"root moved", [&] { root.SetPosition({1, 1, 1}); }, true, true, true, true},
+        {"a turned", [&] { a.SetLocalRotation(Quaternion::Euler(0, 10, 0)); }, false, true, false, true},
+        {"deep scaled", [&] { deep.SetLocalScale({2, 2, 2}); }, false, false, false, true},
+        {"b under a", [&] { b.SetParent(&a); }, false, false, true, false},
+        {"a's sibling order", [&] { a.SetAsLastSibling(); }, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        readAll();
+        const Version before = now();
+        c.Apply();
+        const Version after = now();
+        EXPECT_EQ(after.Root != before.Root, c.Root) << c.Name;
+        EXPECT_EQ(after.A != before.A, c.A) << c.Name;
+        EXPECT_EQ(after.B != before.B, c.B) << c.Name;
+        EXPECT_EQ(after.Deep != before.Deep, c.Deep) << c.Name;
+    }
+    // Two changes between reads move a version at least once, never back.
+    readAll();
+    const std::uint32_t seen = deep.PoseVersion();
+    deep.SetLocalPosition({0, 1, 0});
+    deep.SetLocalPosition({0, 0, 0});
+    EXPECT_NE(deep.PoseVersion(), seen);
 }
