@@ -25,11 +25,11 @@ void PlayLevel(benchmark::State& state, int level, bool drawn) {
             return;
         }
         const auto& p = app.Profile();
-        state.counters["frames"] = static_cast<double>(p.Frames);
+        state.counters["frames"] = static_cast<double>(p.Frames());
         state.counters["realtime_x"] = p.RealTimeFactor();
-        state.counters["frame_p50_us"] = p.P50Micros;
-        state.counters["frame_p99_us"] = p.P99Micros;
-        state.counters["frame_max_us"] = p.MaxMicros;
+        state.counters["frame_p50_us"] = p.QuantileMicros(0.50);
+        state.counters["frame_p99_us"] = p.QuantileMicros(0.99);
+        state.counters["frame_max_us"] = p.MaxMicros();
     }
 }
 

@@ -47,10 +47,10 @@ void PlayInWindow(benchmark::State& state) {
             return;
         }
         const auto& p = app.Profile();
-        state.counters["frames"] = static_cast<double>(p.Frames);
-        state.counters["frame_p50_us"] = p.P50Micros;
-        state.counters["frame_p99_us"] = p.P99Micros;
-        state.counters["frame_max_us"] = p.MaxMicros;
+        state.counters["frames"] = static_cast<double>(p.Frames());
+        state.counters["frame_p50_us"] = p.QuantileMicros(0.50);
+        state.counters["frame_p99_us"] = p.QuantileMicros(0.99);
+        state.counters["frame_max_us"] = p.MaxMicros();
     }
     std::filesystem::remove_all(dataDir);
     const char* threads = std::getenv("LP_NUM_THREADS");

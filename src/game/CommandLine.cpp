@@ -88,6 +88,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.Headless = true;
         } else if (arg == "--offscreen") {
             cl.Offscreen = true;
+        } else if (arg == "--profile") {
+            cl.Profile = true;
         } else if (arg == "--pose-hash") {
             cl.PoseHash = true;
         } else if (arg == "--autopilot") {
@@ -206,6 +208,9 @@ std::string CommandLine::Help() {
            "                       level's screens and test ads, and presses next level\n"
            "  --accept-privacy     accept the privacy policy when it is asked\n"
            "  --no-ads             no test ad ever fills (fill rate 0)\n"
+           "  --profile            at the end, print the frame time p50, p99 and max,\n"
+           "                       the real-time factor, draw calls, the time to the\n"
+           "                       first drawn frame and the peak memory\n"
            "  --pose-hash          print a hash of every body's pose at every physics\n"
            "                       step up to the level's completion\n"
            "  --headless           run without a window, as fast as possible; with\n"

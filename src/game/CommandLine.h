@@ -26,6 +26,8 @@ struct CommandLine {
     // Print a hash of every body's pose at every fixed step up to the level's
     // completion (a fingerprint of the simulation, for determinism checks).
     bool PoseHash = false;
+    // Print the run's frame profile at its end.
+    bool Profile = false;
     // No test ad ever fills (the ad placements still ask and log).
     bool NoAds = false;
     // 1-based level to start in, as the player counts.

@@ -286,14 +286,9 @@ int GameApp::RunWindowed(Session& run) {
     Runtime& runtime = *run.Engine;
     LevelRunWatch levels(run.LastLevel, runtime.RandomSeed());
     int code = 0;
-    std::vector<double> frameMicros;
     auto runStart = std::chrono::steady_clock::now();
     while (!runtime.HasQuit()) {
-        auto frameStart = std::chrono::steady_clock::now();
-        runtime.Frame();
-        frameMicros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - frameStart)
-                .count());
+        TimedFrame(run);
         if (auto line = levels.AfterFrame(Time::UnscaledTimeSinceStart()))
             PrintLine(*line);
         if (run.LastLevel && _cl.Autopilot && !runtime.IsQuitRequested()) {
@@ -309,9 +304,7 @@ int GameApp::RunWindowed(Session& run) {
         if (TimeUp() || QuitSignals::Received())
             runtime.RequestQuit();
     }
-    RecordProfile(
-        std::move(frameMicros),
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count());
+    FinishProfile(runStart);
     return Outcome(run, code);
 }
 
@@ -325,14 +318,9 @@ int GameApp::RunHeadless(Session& run) {
     LevelRunWatch levels(run.LastLevel, runtime.RandomSeed());
     auto played = [] { return Time::UnscaledTimeSinceStart(); };
     std::optional<LevelRunReport> completed;
-    std::vector<double> frameMicros;
     auto runStart = std::chrono::steady_clock::now();
     while (!runtime.HasQuit()) {
-        auto frameStart = std::chrono::steady_clock::now();
-        runtime.Frame();
-        frameMicros.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - frameStart)
-                .count());
+        TimedFrame(run);
         if (QuitSignals::Received() && !runtime.IsQuitRequested())
             runtime.RequestQuit();
         bool picturesDone = !run.Plan || run.Plan->Done();
@@ -361,9 +349,7 @@ int GameApp::RunHeadless(Session& run) {
             break;
         }
     }
-    RecordProfile(
-        std::move(frameMicros),
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count());
+    FinishProfile(runStart);
     if (run.LastLevel) {
         if (auto line = levels.Unfinished())
             PrintLine(*line);
@@ -391,21 +377,28 @@ void GameApp::PrintLine(const std::string& line) {
     std::fflush(stdout);
 }
 
-void GameApp::RecordProfile(std::vector<double> frameMicros, double wallSeconds) {
-    _profile.Frames = frameMicros.size();
-    _profile.GameSeconds = Time::TimeSinceStart();
-    _profile.WallSeconds = wallSeconds;
-    if (!frameMicros.empty()) {
-        std::sort(frameMicros.begin(), frameMicros.end());
-        auto at = [&](double q) {
-            return frameMicros[std::min(
-                frameMicros.size() - 1,
-                static_cast<std::size_t>(q * static_cast<double>(frameMicros.size())))];
-        };
-        _profile.P50Micros = at(0.50);
-        _profile.P99Micros = at(0.99);
-        _profile.MaxMicros = frameMicros.back();
+void GameApp::TimedFrame(Session& run) {
+    auto* render = RenderSystem::TryCurrent();
+    const std::uint64_t drawnBefore = render ? render->FramesDrawn() : 0;
+    auto frameStart = std::chrono::steady_clock::now();
+    run.Engine->Frame();
+    RunProfile::Frame frame;
+    frame.Micros =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - frameStart)
+            .count();
+    if (render && render->FramesDrawn() != drawnBefore) {
+        frame.Drawn = true;
+        frame.DrawCalls = render->LastStats().DrawCalls + render->LastStats().UiDrawCalls;
     }
+    _profile.Add(frame);
+}
+
+void GameApp::FinishProfile(std::chrono::steady_clock::time_point runStart) {
+    _profile.SetSeconds(
+        Time::TimeSinceStart(),
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count());
+    if (_cl.Profile)
+        PrintLine(_profile.Line());
 }
 
 // The exit status: a run a signal ended says so; a picture asked for but not

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/CommandLine.h"
+#include "game/RunProfile.h"
 #include "game/LevelRunReport.h"
 
 // The game as a program: reads the content, starts the engine with a window
@@ -25,18 +28,8 @@ public:
     int Run();
 
     // Frame costs of the last run, headless or in a window (wall time of each
-    // Frame(), drawing and presenting included).
-    struct FrameProfile {
-        std::uint64_t Frames = 0;
-        double GameSeconds = 0;
-        double WallSeconds = 0;
-        double P50Micros = 0;
-        double P99Micros = 0;
-        double MaxMicros = 0;
-        // Game seconds played per wall second.
-        double RealTimeFactor() const { return WallSeconds > 0 ? GameSeconds / WallSeconds : 0; }
-    };
-    const FrameProfile& Profile() const { return _profile; }
+    // Frame(), drawing and presenting included); `--profile` prints its line.
+    const RunProfile& Profile() const { return _profile; }
 
 private:
     struct Session;
@@ -55,10 +48,12 @@ private:
     bool TimeUp() const;
     static LevelRunReport Summary(Session& run);
     static void PrintLine(const std::string& line);
-    void RecordProfile(std::vector<double> frameMicros, double wallSeconds);
+    // Runs one frame of the engine and adds its cost to the profile.
+    void TimedFrame(Session& run);
+    void FinishProfile(std::chrono::steady_clock::time_point runStart);
     int Outcome(Session& run, int code) const;
     int SaveRecording(Session& run, int code) const;
 
     CommandLine _cl;
-    FrameProfile _profile;
+    RunProfile _profile;
 };
