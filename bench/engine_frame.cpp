@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/loop/HeadlessBackend.h"
 #include "engine/loop/Runtime.h"
-#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifetime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/loop/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "game/BootScene.h"
 #include "game/CarModel.h"

@@ -6,8 +6,8 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/loop/Runtime.h"
-#include "engine/scene/Scene.h"
 #include "engine/settings/ISettingsStore.h"
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/ScreenKit.h"

@@ -8,10 +8,10 @@
 
 #include "config/GameContent.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"

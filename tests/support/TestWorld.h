@@ -16,11 +16,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifetime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/loop/HeadlessBackend.h"
 #include "engine/loop/Runtime.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "foundation/errors/Exceptions.h"
 #include "foundation/time/Clock.h"

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/routines/Routine.h"
+#include "foundation/errors/Guarded.h"
 
 namespace Engine {
 
@@ -106,8 +108,32 @@ public:
     std::string TypeName() const;
 
 private:
+    // GameObject attaches components and drives their notices as it walks
+    // its hierarchy; Lifecycle runs the queued Awake and Start and the
+    // per-frame hooks.
     friend class GameObject;
-    friend class Runtime;
+    friend class Lifecycle;
+    friend std::string HookErrorContext(const Component& component, const char* hook);
+
+    using Object::MarkDestroyQueued;
+
+    // Awake (the first time) and OnEnable, as the component becomes active
+    // and enabled; during a construction, Awake waits for its end.
+    void Activate();
+    // OnDisable, when it had OnEnable.
+    void Deactivate();
+    // Stops its routines, then OnDisable and OnDestroy (each once).
+    void NotifyDestroy();
+    // Notices, then removes it from its object (the end-of-frame flush).
+    void DestroyNow();
+    // Destroy() was called on it or on an object above it.
+    bool IsBeingDestroyed() const;
+    // The construction it waited for ended.
+    void RunPendingAwake();
+    // Runs Start if it is due; true while the component waits for OnEnable.
+    bool RunFirstStart();
+    // Gets FixedUpdate/Update/LateUpdate: enabled, active and started.
+    bool ReceivesFrameHooks() const { return _enableNotified && _started; }
 
     GameObject* _gameObject = nullptr;  // the owner; outlives the component
     bool _enabled = true;
@@ -117,6 +143,18 @@ private:
     bool _startQueued = false;
     bool _awakePending = false;
 };
+
+// "Exception in <Type>.<hook> on '<object>'": what an error line of a hook
+// says ran.
+std::string HookErrorContext(const Component& component, const char* hook);
+
+// Runs `call`, a hook of `component`, logging an exception at error severity
+// (with HookErrorContext) instead of letting it out. Used by the lifecycle and
+// by systems that deliver notices.
+template <class F>
+void GuardHook(const Component& component, const char* hook, F&& call) {
+    Tarn::Shared::Guarded([&] { return HookErrorContext(component, hook); }, std::forward<F>(call));
+}
 
 }  // namespace Engine
 

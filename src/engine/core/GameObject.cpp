@@ -1,10 +1,11 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
 #include <string>
 
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/loop/Runtime.h"
-#include "engine/scene/Scene.h"
 #include "foundation/errors/Exceptions.h"
 
 namespace Engine {
@@ -27,7 +28,7 @@ GameObject::~GameObject() {
 }
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
-    Runtime& runtime = Runtime::Current();
+    Lifecycle& lifecycle = Lifecycle::Current();
     if (parent) {
         GameObject& owner = parent->GetGameObject();
         auto object =
@@ -38,7 +39,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
         owner._children.push_back(std::move(object));
         return ref;
     }
-    return runtime.TargetScene().CreateGameObject(std::move(name));
+    return lifecycle.TargetScene().CreateGameObject(std::move(name));
 }
 
 void GameObject::SetLayer(int layer) {
@@ -52,27 +53,138 @@ void GameObject::SetActive(bool active) {
     if (_activeSelf == active)
         return;
     _activeSelf = active;
-    bool parentActive = _parent ? _parent->_activeInHierarchy : _scene->IsLoaded();
-    bool now = active && parentActive;
-    if (now == _activeInHierarchy)
-        return;
-    Runtime& runtime = Runtime::Current();
-    if (now)
-        runtime.ActivateHierarchy(*this);
-    else
-        runtime.DeactivateHierarchy(*this);
+    RefreshActiveInHierarchy();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component, HookMask hooks) {
     component->_gameObject = this;
     Component& ref = *component;
     _components.push_back(std::move(component));
-    Runtime::Current().OnComponentAttached(ref, hooks);
+    Lifecycle::Current().OnComponentAttached(ref, hooks);
+    if (_activeInHierarchy)
+        ref.Activate();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    bool parentActive = _parent ? _parent->_activeInHierarchy : _scene->IsLoaded();
+    bool now = _activeSelf && parentActive;
+    if (now == _activeInHierarchy)
+        return;
+    if (now)
+        ActivateHierarchy();
+    else
+        DeactivateHierarchy();
+}
+
+void GameObject::MarkHierarchy(bool active, std::vector<Ref<GameObject>>& out) {
+    _activeInHierarchy = active;
+    out.emplace_back(this);
+    for (const auto& child : _children)
+        if (child->_activeSelf)
+            child->MarkHierarchy(active, out);
+}
+
+void GameObject::ActivateHierarchies(const std::vector<GameObject*>& roots) {
+    std::vector<Ref<GameObject>> objects;
+    for (GameObject* root : roots)
+        root->MarkHierarchy(true, objects);
+    for (const Ref<GameObject>& ref : objects) {
+        GameObject* o = ref.Get();
+        if (!o)
+            continue;
+        // Components added by a hook during the walk activate themselves.
+        const std::size_t count = o->_components.size();
+        for (std::size_t i = 1; i < count && i < o->_components.size(); ++i) {
+            if (!ref || !o->_activeInHierarchy)
+                break;
+            o->_components[i]->Activate();
+        }
+    }
+}
+
+void GameObject::DeactivateHierarchy() {
+    std::vector<Ref<GameObject>> objects;
+    MarkHierarchy(false, objects);
+    for (const Ref<GameObject>& ref : objects) {
+        GameObject* o = ref.Get();
+        if (!o)
+            continue;
+        const std::size_t count = o->_components.size();
+        for (std::size_t i = 1; i < count && i < o->_components.size(); ++i) {
+            if (!ref || o->_activeInHierarchy)
+                break;
+            Component& c = *o->_components[i];
+            c.StopAllRoutines();
+            c.Deactivate();
+        }
+    }
+}
+
+void GameObject::NotifyDestroyHierarchy() {
+    Ref<GameObject> self = this;
+    MarkDestroyQueued();
+    const std::size_t count = _components.size();
+    for (std::size_t i = 1; i < count && i < _components.size(); ++i) {
+        Component& c = *_components[i];
+        c.MarkDestroyQueued();
+        c.NotifyDestroy();
+        if (!self)
+            return;
+    }
+    _activeInHierarchy = false;
+    for (const Ref<Transform>& child : GetTransform().Children())
+        if (Transform* t = child.Get())
+            t->GetGameObject().NotifyDestroyHierarchy();
+}
+
+void GameObject::DestroyNow() {
+    Ref<GameObject> self = this;
+    NotifyDestroyHierarchy();
+    if (GameObject* o = self.Get())
+        o->FreeNow();
+}
+
+void GameObject::FreeNow() {
+    auto& list = OwnerList();
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == this; });
+    if (it != list.end()) {
+        std::unique_ptr<GameObject> owned = std::move(*it);
+        list.erase(it);
+    }
+}
+
+void GameObject::FreeComponent(Component& component) {
+    auto it = std::find_if(_components.begin(), _components.end(),
+                           [&](const auto& p) { return p.get() == &component; });
+    if (it != _components.end()) {
+        std::unique_ptr<Component> owned = std::move(*it);
+        _components.erase(it);
+    }
+}
+
+void GameObject::SetSceneOfTree(Scene& scene) {
+    _scene = &scene;
+    for (auto& child : _children)
+        child->SetSceneOfTree(scene);
+}
+
+void GameObject::CollectActiveComponents(std::vector<ObjectId>& out) const {
+    if (!_activeInHierarchy)
+        return;
+    for (std::size_t i = 1; i < _components.size(); ++i)
+        out.push_back(_components[i]->Id());
+    for (const auto& child : _children)
+        child->CollectActiveComponents(out);
+}
+
+std::vector<std::unique_ptr<GameObject>>& GameObject::OwnerList() const {
+    return _parent ? _parent->_children : _scene->_roots;
 }
 
 void GameObject::VisitLoaded(const std::function<bool(GameObject&)>& visit) {
-    Runtime* runtime = Runtime::TryCurrent();
-    if (!runtime)
+    Lifecycle* lifecycle = Lifecycle::TryCurrent();
+    if (!lifecycle)
         return;
     std::function<bool(GameObject&)> walk = [&](GameObject& o) {
         if (visit(o))
@@ -82,7 +194,7 @@ void GameObject::VisitLoaded(const std::function<bool(GameObject&)>& visit) {
                 return true;
         return false;
     };
-    for (Scene* scene : {&runtime->PersistentScene(), &runtime->ActiveScene()})
+    for (Scene* scene : {&lifecycle->PersistentScene(), &lifecycle->ActiveScene()})
         for (const auto& root : scene->_roots)
             if (walk(*root))
                 return;
@@ -126,14 +238,13 @@ namespace {
 template <class F>
 void SendToComponents(GameObject& object, std::vector<std::unique_ptr<Component>>& components,
                       const char* hook, F&& call) {
-    Runtime& runtime = Runtime::Current();
     const std::size_t count = components.size();
     Ref<GameObject> self = &object;
     for (std::size_t i = 1; i < count && i < components.size(); ++i) {
         Component& c = *components[i];
         if (!c.IsActiveAndEnabled())
             continue;
-        runtime.Guard(c, hook, [&] { call(c); });
+        GuardHook(c, hook, [&] { call(c); });
         if (!self)
             return;
     }

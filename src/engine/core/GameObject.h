@@ -160,14 +160,47 @@ public:
     void SendCollisionEnter(Collision& collision);
 
 private:
-    friend class Runtime;
+    // Transform re-parents (it edits the child lists and the scene links);
+    // Scene creates, wakes and unloads its roots; Component removes itself
+    // when destroyed; Lifecycle destroys queued objects, frees a failed
+    // template build and moves roots to the persistent scene.
     friend class Transform;
     friend class Scene;
     friend class Component;
+    friend class Lifecycle;
+
+    using Object::MarkDestroyQueued;
 
     GameObject(std::string name, Scene& scene);
 
     void Attach(std::unique_ptr<Component> component, HookMask hooks);
+    // Brings ActiveInHierarchy up to date after the own flag, the parent or
+    // the scene changed, waking or disabling the hierarchy below.
+    void RefreshActiveInHierarchy();
+    // Sets ActiveInHierarchy to `active` on this object and on the
+    // descendants it follows for (the ones active themselves), listing them
+    // in pre-order.
+    void MarkHierarchy(bool active, std::vector<Ref<GameObject>>& out);
+    // Marks every hierarchy active first, then wakes their components, so a
+    // scene's components all see each other active from their first Awake.
+    static void ActivateHierarchies(const std::vector<GameObject*>& roots);
+    void ActivateHierarchy() { ActivateHierarchies({this}); }
+    // OnDisable of the hierarchy's components; their routines stop.
+    void DeactivateHierarchy();
+    // OnDisable/OnDestroy of every component in the hierarchy (marking it
+    // destroyed), without freeing it.
+    void NotifyDestroyHierarchy();
+    // Notices, then frees the object tree.
+    void DestroyNow();
+    // Frees the object tree without notices (a template build that failed).
+    void FreeNow();
+    void FreeComponent(Component& component);
+    // Moves this tree to `scene` (the links only; the caller moves the owner).
+    void SetSceneOfTree(Scene& scene);
+    // The ids of the components of the active part of this hierarchy.
+    void CollectActiveComponents(std::vector<ObjectId>& out) const;
+    // The list that owns this object: its parent's children or its scene's roots.
+    std::vector<std::unique_ptr<GameObject>>& OwnerList() const;
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         for (const auto& c : _components)

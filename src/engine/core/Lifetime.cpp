@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Transform.h"
-#include "engine/loop/Runtime.h"
-#include "engine/scene/Scene.h"
 #include "foundation/errors/Exceptions.h"
 #include "foundation/logging/PlatformLog.h"
 
@@ -12,7 +11,7 @@ namespace Engine {
 
 GameObject& Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
                         Transform* parent) {
-    return Runtime::Current().InstantiateTemplate(templateName, position, rotation, parent);
+    return Lifecycle::Current().InstantiateTemplate(templateName, position, rotation, parent);
 }
 
 GameObject& Instantiate(std::string_view templateName, Transform* parent) {
@@ -22,7 +21,7 @@ GameObject& Instantiate(std::string_view templateName, Transform* parent) {
 }
 
 void Destroy(GameObject& object) {
-    Runtime::Current().QueueDestroy(object);
+    Lifecycle::Current().QueueDestroy(object);
 }
 
 void Destroy(Component& component) {
@@ -30,7 +29,7 @@ void Destroy(Component& component) {
         throw Tarn::Shared::InvalidOperationException(
             "The Transform of '" + component.Name() +
             "' cannot be destroyed on its own; destroy its GameObject instead");
-    Runtime::Current().QueueDestroy(component);
+    Lifecycle::Current().QueueDestroy(component);
 }
 
 void Destroy(const Ref<GameObject>& object) {
@@ -44,7 +43,7 @@ void Destroy(const Ref<Component>& component) {
 }
 
 void DontDestroyOnLoad(GameObject& object) {
-    Runtime::Current().MakePersistent(object);
+    Lifecycle::Current().MakePersistent(object);
 }
 
 }  // namespace Engine

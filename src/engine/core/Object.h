@@ -19,9 +19,10 @@ public:
 
 protected:
     Object();
+    // Destroy() was called on it, or on an object above it.
+    void MarkDestroyQueued() { _destroyQueued = true; }
 
 private:
-    friend class Runtime;
     ObjectId _id;
     bool _destroyQueued = false;
 };

@@ -4,8 +4,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
-#include "engine/loop/Runtime.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "foundation/errors/Exceptions.h"
 
 namespace Engine {
@@ -156,14 +155,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Scene& scene = newParent ? *newParent->_scene : *self._scene;
     self._parent = newParent;
     OwnerList(newParent, scene).push_back(std::move(owned));
-    if (&scene != self._scene) {
-        std::function<void(GameObject&)> setScene = [&](GameObject& o) {
-            o._scene = &scene;
-            for (auto& child : o._children)
-                setScene(*child);
-        };
-        setScene(self);
-    }
+    if (&scene != self._scene)
+        self.SetSceneOfTree(scene);
 
     if (worldPositionStays) {
         if (parent) {
@@ -180,15 +173,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     _stale = false;
     PoseChanged();
 
-    bool parentActive = newParent ? newParent->_activeInHierarchy : scene.IsLoaded();
-    bool now = self._activeSelf && parentActive;
-    if (now != self._activeInHierarchy) {
-        Runtime& runtime = Runtime::Current();
-        if (now)
-            runtime.ActivateHierarchy(self);
-        else
-            runtime.DeactivateHierarchy(self);
-    }
+    self.RefreshActiveInHierarchy();
 }
 
 Transform& Transform::Root() {

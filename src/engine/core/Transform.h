@@ -109,7 +109,6 @@ public:
     std::uint32_t PoseVersion() const { return _poseVersion; }
 
 private:
-    friend class Runtime;
     // The list that owns an object: its parent's children or its scene's roots.
     static std::vector<std::unique_ptr<GameObject>>& OwnerList(GameObject* parent, Scene& scene);
 

@@ -12,8 +12,8 @@
 
 #include "engine/app/DataFolderLock.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/Scene.h"
 #include "engine/settings/InMemorySettingsStore.h"
 #include "engine/settings/SqliteSettingsStore.h"
 #include "foundation/errors/Exceptions.h"
@@ -85,9 +85,7 @@ bool IsFinitePositive(float v) {
 }  // namespace
 
 Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions options)
-    : _options(std::move(options)),
-      _backend(std::move(backend)),
-      _routines([this](ObjectId owner) {
+    : _options(std::move(options)), _backend(std::move(backend)), _routines([this](ObjectId owner) {
           Object* o = _registry.Find(owner);
           auto* c = o ? static_cast<Component*>(o) : nullptr;
           return c ? c->TypeName() + " on '" + c->Name() + "'"
@@ -130,6 +128,8 @@ Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions option
 
     _current = this;
     ObjectRegistry::_current = &_registry;
+    _lifecycle = std::make_unique<Lifecycle>(_registry, _templates, _routines, _time);
+    Lifecycle::SetCurrent(_lifecycle.get());
 
     _time.FixedDeltaTime = _options.FixedDeltaTime;
     _time.MaximumDeltaTime = _options.MaximumDeltaTime;
@@ -158,19 +158,13 @@ Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions option
     _scheduler = std::make_unique<Tarn::Shared::MainLoopScheduler>();
     _previousScheduler = Tarn::Shared::MainLoopScheduler::SetCurrent(_scheduler.get());
 
-    _persistentScene = std::make_unique<Scene>(-1, "DontDestroyOnLoad");
-    _persistentScene->_loaded = true;
-    _activeScene = std::make_unique<Scene>(-1, "Empty");
-    _activeScene->_loaded = true;
-
     _lastNow = _backend->NowSeconds();
 }
 
 Runtime::~Runtime() {
     Guarded("Engine shutdown failed", [this] { Shutdown(); });
     _pendingLoad.reset();
-    _activeScene.reset();
-    _persistentScene.reset();
+    _lifecycle.reset();
     _routines.Clear();
     _systems.clear();
     _pendingSystems.clear();
@@ -178,6 +172,7 @@ Runtime::~Runtime() {
     _scheduler.reset();
     if (_sinkInstalled)
         PlatformLog::SetSink(std::move(_previousSink));
+    Lifecycle::SetCurrent(nullptr);
     ObjectRegistry::_current = nullptr;
     _current = nullptr;
 }
@@ -277,10 +272,10 @@ void Runtime::Frame() {
     FixedStepsPhase();
 
     _phase = FramePhase::Start;
-    StartPhase();
+    _lifecycle->RunStart();
 
     _phase = FramePhase::Update;
-    UpdatePhase(_updateList, &Component::Update, "Update");
+    _lifecycle->RunUpdate();
     ForEachSystem([](IEngineSystem& s) { s.AfterUpdate(); });
 
     _phase = FramePhase::Routines;
@@ -288,7 +283,7 @@ void Runtime::Frame() {
     Guarded("Exception in a task resumed by the main loop", [this] { _scheduler->RunPass(); });
 
     _phase = FramePhase::LateUpdate;
-    UpdatePhase(_lateUpdateList, &Component::LateUpdate, "LateUpdate");
+    _lifecycle->RunLateUpdate();
     float dt = _time.DeltaTime;
     ForEachSystem([dt](IEngineSystem& s) { s.LateFrame(dt); });
 
@@ -319,8 +314,8 @@ void Runtime::PlatformEventsPhase() {
         if (focus == _hasFocus && initial != i)
             continue;
         _hasFocus = focus;
-        NotifyEnabledComponents("OnApplicationFocus",
-                                [focus](Component& c) { c.OnApplicationFocus(focus); });
+        _lifecycle->NotifyEnabledComponents("OnApplicationFocus",
+                                            [focus](Component& c) { c.OnApplicationFocus(focus); });
         Guarded("Exception in a focus listener", [&] { _focusChanged.Invoke(focus); });
         ForEachSystem([focus](IEngineSystem& s) { s.OnFocusChanged(focus); });
         if (!focus)
@@ -353,7 +348,7 @@ void Runtime::FixedStepsPhase() {
         _time.FixedAccumulator -= step;
         _time.FixedTime += step;
         _time.InFixedStep = true;
-        UpdatePhase(_fixedUpdateList, &Component::FixedUpdate, "FixedUpdate");
+        _lifecycle->RunFixedUpdate();
         float dt = _time.FixedDeltaTime;
         ForEachSystem([dt](IEngineSystem& s) { s.FixedStep(dt); });
         _time.InFixedStep = false;
@@ -362,68 +357,12 @@ void Runtime::FixedStepsPhase() {
         _time.FixedAccumulator = 0;
 }
 
-void Runtime::StartPhase() {
-    // Entries queued while this runs (a Start that creates objects) get their
-    // Start in the same phase.
-    std::vector<HookEntry> waiting;
-    for (std::size_t i = 0; i < _startQueue.size(); ++i) {
-        HookEntry entry = _startQueue[i];
-        Object* o = _registry.Find(entry.Id);
-        if (!o)
-            continue;
-        auto& c = *static_cast<Component*>(o);
-        if (c._started || IsBeingDestroyed(c))
-            continue;  // a component destroyed before its first frame never starts
-        if (!c._enableNotified) {
-            waiting.push_back(entry);  // disabled before its Start: waits to be enabled
-            continue;
-        }
-        c._started = true;
-        c._startQueued = false;
-        Guard(c, "Start", [&] { c.Start(); });
-    }
-    _startQueue.swap(waiting);
-}
-
-bool Runtime::IsBeingDestroyed(const Component& c) {
-    if (c._destroyQueued)
-        return true;
-    for (const GameObject* o = c._gameObject; o; o = o->_parent)
-        if (o->_destroyQueued)
-            return true;
-    return false;
-}
-
-void Runtime::UpdatePhase(std::vector<HookEntry>& list, void (Component::*hook)(),
-                          const char* name) {
-    // Components added while the list is walked join at its end and are first
-    // called in the next frame.
-    const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Object* o = _registry.Find(list[i].Id);
-        if (!o) {
-            _listsDirty = true;
-            continue;
-        }
-        auto& c = *static_cast<Component*>(o);
-        if (!c._enableNotified || !c._started)
-            continue;
-        Guard(c, name, [&] { (c.*hook)(); });
-    }
-}
-
 void Runtime::EndOfFramePhase() {
     ForEachSystem([](IEngineSystem& s) { s.EndOfFrame(); });
-    FlushDestroyed();
+    _lifecycle->FlushDestroyed();
     ProcessSceneLoad();
-    FlushDestroyed();
-    if (_listsDirty) {
-        auto dead = [this](const HookEntry& e) { return _registry.Find(e.Id) == nullptr; };
-        std::erase_if(_updateList, dead);
-        std::erase_if(_fixedUpdateList, dead);
-        std::erase_if(_lateUpdateList, dead);
-        _listsDirty = false;
-    }
+    _lifecycle->FlushDestroyed();
+    _lifecycle->PruneHookLists();
     if (!_pendingSystems.empty()) {
         auto pending = std::move(_pendingSystems);
         _pendingSystems.clear();
@@ -440,7 +379,8 @@ void Runtime::EndOfFramePhase() {
 
 void Runtime::HandleQuit() {
     _hasQuit = true;
-    NotifyEnabledComponents("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
+    _lifecycle->NotifyEnabledComponents("OnApplicationQuit",
+                                        [](Component& c) { c.OnApplicationQuit(); });
     Guarded("Exception in a quit listener", [this] { _quitting.Invoke(); });
     ForEachSystem([](IEngineSystem& s) { s.OnQuit(); });
     FlushSettings("quit");
@@ -457,11 +397,9 @@ void Runtime::Shutdown() {
         HandleQuit();
     _shutDown = true;
     _pendingLoad.reset();
-    UnloadScene(*_activeScene);
-    UnloadScene(*_persistentScene);
-    _destroyQueue.clear();
-    _startQueue.clear();
-    _awakeQueue.clear();
+    UnloadScene(_lifecycle->ActiveScene());
+    UnloadScene(_lifecycle->PersistentScene());
+    _lifecycle->ClearQueues();
     // The last chance to save: this one waits, briefly, for a busy database.
     FlushSettings("shutdown", ISettingsStore::ExitWaitSeconds);
 }
@@ -477,306 +415,6 @@ void Runtime::FlushSettings(const char* why, double maxWaitSeconds) {
                 else
                     _settings->Flush();
             });
-}
-
-void Runtime::NotifyEnabledComponents(const char* hook,
-                                      const std::function<void(Component&)>& notice) {
-    for (const ObjectId& id : CollectLiveComponents()) {
-        Object* o = _registry.Find(id);
-        if (!o)
-            continue;
-        auto& component = *static_cast<Component*>(o);
-        if (component._enableNotified)
-            Guard(component, hook, [&] { notice(component); });
-    }
-}
-
-std::vector<ObjectId> Runtime::CollectLiveComponents() const {
-    std::vector<ObjectId> out;
-    std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
-        if (!o._activeInHierarchy)
-            return;
-        for (std::size_t i = 1; i < o._components.size(); ++i)
-            out.push_back(o._components[i]->Id());
-        for (const auto& child : o._children)
-            walk(*child);
-    };
-    for (const Scene* scene : {_persistentScene.get(), _activeScene.get()})
-        for (const auto& root : scene->_roots)
-            walk(*root);
-    return out;
-}
-
-std::string Runtime::HookErrorContext(const Component& component, const char* hook) {
-    std::string object = component._gameObject ? component._gameObject->Name() : std::string();
-    return "Exception in " + component.TypeName() + "." + hook + " on '" + object + "'";
-}
-
-// ---------------------------------------------------------------------------
-// Lifecycle
-
-void Runtime::OnComponentAttached(Component& component, HookMask hooks) {
-    HookEntry entry{component.Id()};
-    if (Has(hooks, HookMask::Update))
-        _updateList.push_back(entry);
-    if (Has(hooks, HookMask::FixedUpdate))
-        _fixedUpdateList.push_back(entry);
-    if (Has(hooks, HookMask::LateUpdate))
-        _lateUpdateList.push_back(entry);
-    if (component._gameObject->_activeInHierarchy)
-        ActivateComponent(component);
-}
-
-void Runtime::ActivateComponent(Component& c) {
-    if (InConstruction()) {
-        if (!c._awakePending) {
-            c._awakePending = true;
-            _awakeQueue.push_back(c.Id());
-        }
-        return;
-    }
-    Ref<Component> self = &c;
-    if (!c._awoken) {
-        c._awoken = true;
-        Guard(c, "Awake", [&] { c.Awake(); });
-        if (!self || !c._gameObject->_activeInHierarchy)
-            return;
-    }
-    if (c._enabled && !c._enableNotified) {
-        c._enableNotified = true;
-        Guard(c, "OnEnable", [&] { c.OnEnable(); });
-        if (!self)
-            return;
-        if (!c._started && !c._startQueued) {
-            c._startQueued = true;
-            _startQueue.push_back(HookEntry{c.Id()});
-        }
-    }
-}
-
-void Runtime::DeactivateComponent(Component& c) {
-    if (!c._enableNotified)
-        return;
-    c._enableNotified = false;
-    Guard(c, "OnDisable", [&] { c.OnDisable(); });
-}
-
-void Runtime::MarkHierarchy(GameObject& root, bool active, std::vector<Ref<GameObject>>& out) {
-    root._activeInHierarchy = active;
-    out.emplace_back(&root);
-    for (const auto& child : root._children)
-        if (child->_activeSelf)
-            MarkHierarchy(*child, active, out);
-}
-
-void Runtime::ActivateHierarchy(GameObject& root) {
-    ActivateHierarchies({&root});
-}
-
-void Runtime::ActivateHierarchies(const std::vector<GameObject*>& roots) {
-    std::vector<Ref<GameObject>> objects;
-    for (GameObject* root : roots)
-        MarkHierarchy(*root, true, objects);
-    for (const Ref<GameObject>& ref : objects) {
-        GameObject* o = ref.Get();
-        if (!o)
-            continue;
-        // Components added by a hook during the walk activate themselves.
-        const std::size_t count = o->_components.size();
-        for (std::size_t i = 1; i < count && i < o->_components.size(); ++i) {
-            if (!ref || !o->_activeInHierarchy)
-                break;
-            ActivateComponent(*o->_components[i]);
-        }
-    }
-}
-
-void Runtime::DeactivateHierarchy(GameObject& root) {
-    std::vector<Ref<GameObject>> objects;
-    MarkHierarchy(root, false, objects);
-    for (const Ref<GameObject>& ref : objects) {
-        GameObject* o = ref.Get();
-        if (!o)
-            continue;
-        const std::size_t count = o->_components.size();
-        for (std::size_t i = 1; i < count && i < o->_components.size(); ++i) {
-            if (!ref || o->_activeInHierarchy)
-                break;
-            Component& c = *o->_components[i];
-            _routines.StopAll(c.Id());
-            DeactivateComponent(c);
-        }
-    }
-}
-
-void Runtime::BeginConstruction() {
-    ++_constructionDepth;
-}
-
-void Runtime::EndConstruction() {
-    if (--_constructionDepth > 0)
-        return;
-    RunPendingAwake();
-}
-
-void Runtime::RunPendingAwake() {
-    std::vector<ObjectId> queue;
-    queue.swap(_awakeQueue);
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        Object* o = _registry.Find(queue[i]);
-        if (!o)
-            continue;
-        auto& c = *static_cast<Component*>(o);
-        c._awakePending = false;
-        if (c._gameObject->_activeInHierarchy)
-            ActivateComponent(c);
-    }
-    if (!_awakeQueue.empty() && _constructionDepth == 0)
-        RunPendingAwake();
-}
-
-GameObject& Runtime::InstantiateTemplate(std::string_view templateName, Vector3 position,
-                                         Quaternion rotation, Transform* parent) {
-    // Copy: the builder may register templates while it runs.
-    TemplateBuilder builder = _templates.Get(templateName);
-    BeginConstruction();
-    GameObject* root = nullptr;
-    try {
-        root = &GameObject::Create(std::string(templateName), parent);
-        root->GetTransform().SetPositionAndRotation(position, rotation);
-        builder(*root);
-    } catch (...) {
-        // No notice has run yet (Awake waits for the build), so the partial
-        // tree can go at once.
-        if (root)
-            FreeNow(*root);
-        --_constructionDepth;
-        if (_constructionDepth == 0)
-            RunPendingAwake();
-        throw;
-    }
-    Ref<GameObject> result = root;
-    EndConstruction();
-    if (!result)
-        throw InvalidOperationException("Template '" + std::string(templateName) +
-                                        "' destroyed its own root while being built");
-    return *result;
-}
-
-void Runtime::FreeNow(GameObject& object) {
-    auto& list = Transform::OwnerList(object._parent, *object._scene);
-    auto it =
-        std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
-    if (it != list.end()) {
-        std::unique_ptr<GameObject> owned = std::move(*it);
-        list.erase(it);
-    }
-}
-
-void Runtime::QueueDestroy(Object& object) {
-    if (object._destroyQueued)
-        return;
-    object._destroyQueued = true;
-    _destroyQueue.push_back(object.Id());
-}
-
-void Runtime::MakePersistent(GameObject& object) {
-    GameObject* root = &object;
-    if (object._parent) {
-        while (root->_parent)
-            root = root->_parent;
-        PlatformLog::Warning("DontDestroyOnLoad: '" + object.Name() +
-                             "' is not a root object; its root '" + root->Name() +
-                             "' is kept instead");
-    }
-    Scene& from = *root->_scene;
-    if (&from == _persistentScene.get())
-        return;
-    auto it = std::find_if(from._roots.begin(), from._roots.end(),
-                           [&](const auto& p) { return p.get() == root; });
-    if (it == from._roots.end())
-        return;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    from._roots.erase(it);
-    std::function<void(GameObject&)> setScene = [&](GameObject& o) {
-        o._scene = _persistentScene.get();
-        for (auto& child : o._children)
-            setScene(*child);
-    };
-    setScene(*root);
-    _persistentScene->_roots.push_back(std::move(owned));
-    if (root->_activeSelf && !root->_activeInHierarchy)
-        ActivateHierarchy(*root);
-}
-
-void Runtime::NotifyDestroyComponent(Component& c) {
-    _routines.StopAll(c.Id());
-    if (c._enableNotified)
-        DeactivateComponent(c);
-    if (c._awoken) {
-        c._awoken = false;  // OnDestroy once
-        Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
-    }
-}
-
-void Runtime::NotifyDestroyHierarchy(GameObject& object) {
-    Ref<GameObject> self = &object;
-    object._destroyQueued = true;
-    const std::size_t count = object._components.size();
-    for (std::size_t i = 1; i < count && i < object._components.size(); ++i) {
-        Component& c = *object._components[i];
-        c._destroyQueued = true;
-        NotifyDestroyComponent(c);
-        if (!self)
-            return;
-    }
-    object._activeInHierarchy = false;
-    for (const Ref<Transform>& child : object.GetTransform().Children())
-        if (Transform* t = child.Get())
-            NotifyDestroyHierarchy(t->GetGameObject());
-}
-
-void Runtime::DestroyNow(GameObject& object) {
-    Ref<GameObject> self = &object;
-    NotifyDestroyHierarchy(object);
-    if (GameObject* o = self.Get())
-        FreeNow(*o);
-}
-
-void Runtime::FlushDestroyed() {
-    // OnDestroy may destroy more; those go in the same flush (bounded, in
-    // case a hook keeps making and destroying objects).
-    for (int round = 0; round < 64 && !_destroyQueue.empty(); ++round) {
-        std::vector<ObjectId> queue;
-        queue.swap(_destroyQueue);
-        for (const ObjectId& id : queue) {
-            Object* o = _registry.Find(id);
-            if (!o)
-                continue;
-            if (auto* go = dynamic_cast<GameObject*>(o)) {
-                DestroyNow(*go);
-            } else {
-                auto& c = *static_cast<Component*>(o);
-                Ref<Component> ref = &c;
-                NotifyDestroyComponent(c);
-                if (!ref)
-                    continue;
-                auto& list = c._gameObject->_components;
-                auto it = std::find_if(list.begin(), list.end(),
-                                       [&](const auto& p) { return p.get() == &c; });
-                if (it != list.end()) {
-                    std::unique_ptr<Component> owned = std::move(*it);
-                    list.erase(it);
-                }
-            }
-        }
-        _listsDirty = true;
-    }
-    if (!_destroyQueue.empty()) {
-        PlatformLog::Error(
-            "Destroy: objects kept queuing more destruction; the rest waits for "
-            "the next frame");
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -847,13 +485,12 @@ void Runtime::LoadSceneNow(int buildIndex) {
         ThrowUnknownScene(buildIndex);
     SupersedePendingLoad(buildIndex);
     Activate(BuildScene(buildIndex));
-    FlushDestroyed();
+    _lifecycle->FlushDestroyed();
 }
 
 void Runtime::RunBuildStep(Scene& scene, const SceneBuilder& step, std::size_t index) {
-    Scene* previous = _buildTarget;
-    _buildTarget = &scene;
-    BeginConstruction();
+    Scene* previous = _lifecycle->SetBuildTarget(&scene);
+    _lifecycle->BeginConstruction();
     Guarded(
         [&] {
             return "Building scene '" + scene.Name() + "' (build index " +
@@ -861,8 +498,8 @@ void Runtime::RunBuildStep(Scene& scene, const SceneBuilder& step, std::size_t i
                    std::to_string(index + 1);
         },
         [&] { step(scene); });
-    _buildTarget = previous;
-    EndConstruction();
+    _lifecycle->SetBuildTarget(previous);
+    _lifecycle->EndConstruction();
 }
 
 std::unique_ptr<Scene> Runtime::BuildScene(int buildIndex) {
@@ -876,26 +513,13 @@ std::unique_ptr<Scene> Runtime::BuildScene(int buildIndex) {
 
 void Runtime::UnloadScene(Scene& scene) {
     ForEachSystem([&scene](IEngineSystem& s) { s.OnSceneUnloading(scene); });
-    // Objects made by the OnDestroy of the unloading objects land in an
-    // unloaded scene: they never wake up and go with it.
-    scene._loaded = false;
-    for (const Ref<GameObject>& root : scene.GetRootGameObjects())
-        if (GameObject* o = root.Get())
-            NotifyDestroyHierarchy(*o);
-    while (!scene._roots.empty())
-        scene._roots.pop_back();
+    _lifecycle->UnloadScene(scene);
 }
 
 void Runtime::Activate(std::unique_ptr<Scene> scene) {
-    UnloadScene(*_activeScene);
-    _activeScene = std::move(scene);
-    _activeScene->_loaded = true;
-    std::vector<GameObject*> roots;
-    for (const Ref<GameObject>& root : _activeScene->GetRootGameObjects())
-        if (GameObject* o = root.Get(); o && o->_activeSelf && !o->_activeInHierarchy)
-            roots.push_back(o);
-    ActivateHierarchies(roots);
-    Scene& active = *_activeScene;
+    UnloadScene(_lifecycle->ActiveScene());
+    _lifecycle->ActivateScene(std::move(scene));
+    Scene& active = _lifecycle->ActiveScene();
     Guarded("Exception in a scene listener", [&] { _sceneActivated.Invoke(active); });
     ForEachSystem([&active](IEngineSystem& s) { s.OnSceneActivated(active); });
 }
@@ -933,8 +557,7 @@ void Runtime::ProcessSceneLoad() {
     operation->_progress = 1.0f;
     operation->_done = true;
     if (operation->Completed) {
-        Guarded("Exception in a scene load's completion callback",
-                [&] { operation->Completed(); });
+        Guarded("Exception in a scene load's completion callback", [&] { operation->Completed(); });
     }
 }
 

@@ -17,8 +17,10 @@
 #include "engine/app/RandomStream.h"
 #include "engine/app/SystemInfo.h"
 #include "engine/core/Component.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/ObjectRegistry.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RoutineRunner.h"
 #include "engine/core/TemplateRegistry.h"
 #include "engine/loop/EngineOptions.h"
 #include "engine/loop/FramePhase.h"
@@ -27,7 +29,6 @@
 #include "engine/loop/Time.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
-#include "engine/routines/RoutineRunner.h"
 #include "engine/scene/AsyncOperation.h"
 #include "engine/scene/SceneManager.h"
 #include "foundation/errors/Guarded.h"
@@ -46,10 +47,11 @@ class DataFolderLock;
 class Scene;
 class Transform;
 
-// The engine instance: it owns the scenes (and through them every object),
-// the object registry, time, routines, the task scheduler pass, the engine
-// systems, the settings store and the platform backend, and runs the main
-// loop one Frame() at a time (phase order in IEngineSystem.h).
+// The engine instance: it owns the object registry, the lifecycle (the
+// loaded scenes, and through them every object, with the Awake/Start/destroy
+// queues and the per-frame hook lists), time, routines, the task scheduler
+// pass, the engine systems, the settings store and the platform backend, and
+// runs the main loop one Frame() at a time (phase order in IEngineSystem.h).
 //
 // One instance runs at a time; it is reachable as Runtime::Current() for the
 // static facades (Time, SceneManager, Application, Random, SystemInfo).
@@ -120,19 +122,12 @@ public:
     // between frames (tests, start-up); during a frame use LoadScene, which
     // swaps at the end of the frame.
     void LoadSceneNow(int buildIndex);
-    Scene& ActiveScene() const { return *_activeScene; }
-    Scene& PersistentScene() const { return *_persistentScene; }
-    // The scene new objects go to: the one being built, else the active one.
-    Scene& TargetScene() const { return _buildTarget ? *_buildTarget : *_activeScene; }
-
-    // Objects (the free functions of engine/core/Lifetime.h call these).
-    GameObject& InstantiateTemplate(std::string_view templateName, Vector3 position,
-                                    Quaternion rotation, Transform* parent);
-    void QueueDestroy(Object& object);
-    void MakePersistent(GameObject& object);
+    Scene& ActiveScene() const { return _lifecycle->ActiveScene(); }
+    Scene& PersistentScene() const { return _lifecycle->PersistentScene(); }
 
     // Parts of the instance.
     ObjectRegistry& Registry() { return _registry; }
+    Lifecycle& GetLifecycle() { return *_lifecycle; }
     TemplateRegistry& Templates() { return _templates; }
     TimeState& GetTime() { return _time; }
     const TimeState& GetTime() const { return _time; }
@@ -154,24 +149,9 @@ public:
     // Live engine objects (game objects and components).
     std::size_t ObjectCount() const { return _registry.LiveCount(); }
     // Objects and components queued by Destroy for this frame's end.
-    std::size_t PendingDestroyCount() const { return _destroyQueue.size(); }
-
-    // Runs `hook` on `component`, logging an exception at error severity
-    // ("Exception in <Type>.<hook> on '<object>': <error>") instead of letting
-    // it out. Used by the engine and by systems that deliver notices.
-    template <class F>
-    void Guard(Component& component, const char* hook, F&& call) {
-        Tarn::Shared::Guarded([&] { return HookErrorContext(component, hook); },
-                              std::forward<F>(call));
-    }
-    static std::string HookErrorContext(const Component& component, const char* hook);
+    std::size_t PendingDestroyCount() const { return _lifecycle->PendingDestroyCount(); }
 
 private:
-    friend class GameObject;
-    friend class Component;
-    friend class Transform;
-    friend class Scene;
-
     struct SystemEntry {
         std::unique_ptr<IEngineSystem> System;
         int Order;
@@ -187,10 +167,6 @@ private:
         std::unique_ptr<Scene> Building;            // background loads
         std::size_t StepsDone = 0;
     };
-    // A component in one of the per-frame lists.
-    struct HookEntry {
-        ObjectId Id;
-    };
 
     void AddSystemImpl(std::unique_ptr<IEngineSystem> system, int order);
     template <class F>
@@ -200,40 +176,10 @@ private:
     void PlatformEventsPhase();
     void AdvanceTime();
     void FixedStepsPhase();
-    void StartPhase();
-    static bool IsBeingDestroyed(const Component& c);
-    void UpdatePhase(std::vector<HookEntry>& list, void (Component::*hook)(), const char* name);
     void EndOfFramePhase();
-    void FlushDestroyed();
     void ProcessSceneLoad();
     void HandleQuit();
-
-    // Lifecycle (called by GameObject/Component).
-    void OnComponentAttached(Component& component, HookMask hooks);
-    void ActivateComponent(Component& component);
-    void DeactivateComponent(Component& component);
-    // Sets ActiveInHierarchy to `active` on `root` and on the descendants it
-    // follows for (the ones active themselves), listing them in pre-order.
-    static void MarkHierarchy(GameObject& root, bool active, std::vector<Ref<GameObject>>& out);
-    void ActivateHierarchy(GameObject& root);
-    // Marks every hierarchy active first, then wakes their components, so a
-    // scene's components all see each other active from their first Awake.
-    void ActivateHierarchies(const std::vector<GameObject*>& roots);
-    void DeactivateHierarchy(GameObject& root);
-    void DestroyNow(GameObject& object);
-    void NotifyDestroyHierarchy(GameObject& object);
-    // Frees an object tree without notices (a template build that failed).
-    void FreeNow(GameObject& object);
-    std::vector<ObjectId> CollectLiveComponents() const;
-    // Gives `notice` to every live, enabled component (a snapshot, so the
-    // notices may create or destroy components), guarding each call.
-    void NotifyEnabledComponents(const char* hook, const std::function<void(Component&)>& notice);
     void SupersedePendingLoad(int byIndex);
-    void NotifyDestroyComponent(Component& component);
-    void BeginConstruction();
-    void EndConstruction();
-    bool InConstruction() const { return _constructionDepth > 0; }
-    void RunPendingAwake();
 
     std::unique_ptr<Scene> BuildScene(int buildIndex);
     void RunBuildStep(Scene& scene, const SceneBuilder& step, std::size_t index);
@@ -264,25 +210,15 @@ private:
     std::shared_ptr<Tarn::Shared::ILogSink> _previousSink;
     bool _sinkInstalled = false;
     RoutineRunner _routines;
+    // The loaded scenes and the lifecycle queues; after the parts it refers to.
+    std::unique_ptr<Lifecycle> _lifecycle;
 
     std::vector<SystemEntry> _systems;
     std::vector<SystemEntry> _pendingSystems;  // added during a frame
     std::uint64_t _systemSequence = 0;
 
     std::map<int, SceneDefinition> _sceneDefinitions;
-    std::unique_ptr<Scene> _persistentScene;
-    std::unique_ptr<Scene> _activeScene;
-    Scene* _buildTarget = nullptr;  // only while a build step runs
     std::unique_ptr<PendingLoad> _pendingLoad;
-
-    std::vector<HookEntry> _fixedUpdateList;
-    std::vector<HookEntry> _updateList;
-    std::vector<HookEntry> _lateUpdateList;
-    std::vector<HookEntry> _startQueue;
-    std::vector<ObjectId> _awakeQueue;
-    std::vector<ObjectId> _destroyQueue;
-    int _constructionDepth = 0;
-    bool _listsDirty = false;
 
     FramePhase _phase = FramePhase::Idle;
     double _lastNow = 0;

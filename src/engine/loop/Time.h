@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/core/TimeState.h"
+
 namespace Engine {
 
 // Frame time of the running engine instance. Game time is real time times
@@ -27,23 +29,6 @@ public:
     static float MaximumDeltaTime();
     static std::uint64_t FrameCount();
     static bool InFixedTimeStep();
-};
-
-// The per-instance state behind Time.
-struct TimeState {
-    float DeltaTime = 0;
-    float UnscaledDeltaTime = 0;
-    float FixedDeltaTime = 0.02f;
-    float MaximumDeltaTime = 1.0f / 3.0f;
-    float TimeScale = 1;
-    std::uint64_t TimeScaleSets = 0;
-    double GameTime = 0;
-    double UnscaledTime = 0;
-    double FixedAccumulator = 0;
-    // Game time at the latest fixed step.
-    double FixedTime = 0;
-    std::uint64_t FrameCount = 0;
-    bool InFixedStep = false;
 };
 
 }  // namespace Engine

@@ -1,7 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
+#include "engine/core/Scene.h"
 #include "engine/loop/Runtime.h"
-#include "engine/scene/Scene.h"
 
 namespace Engine {
 

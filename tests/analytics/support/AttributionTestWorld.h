@@ -6,7 +6,7 @@
 #include "analytics/attribution/AppsFlyerReceiver.h"
 #include "analytics/attribution/AppsFlyerService.h"
 #include "engine/core/GameObject.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "support/RecordingLogSink.h"
 #include "support/RecordingLogger.h"
 #include "support/TestWorld.h"

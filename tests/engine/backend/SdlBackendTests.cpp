@@ -10,9 +10,9 @@
 
 #include "engine/backend/SdlBackend.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/loop/Runtime.h"
-#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/InteractionSystems.h"

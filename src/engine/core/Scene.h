@@ -31,9 +31,18 @@ public:
     GameObject& CreateGameObject(std::string name = "GameObject");
 
 private:
-    friend class Runtime;
+    // GameObject and Transform edit the root list as objects are freed or
+    // re-parented; Lifecycle loads, unloads and moves roots between scenes.
     friend class GameObject;
     friend class Transform;
+    friend class Lifecycle;
+
+    // Marks the scene loaded and wakes its active roots (Awake/OnEnable).
+    void Load();
+    // Marks it unloaded, then OnDisable/OnDestroy of every object and frees them.
+    void Unload();
+    // Moves a root object and its tree to `to`; false when it is not a root here.
+    bool MoveRoot(GameObject& root, Scene& to);
 
     int _buildIndex;
     std::string _name;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/ObjectId.h"
-#include "engine/loop/Time.h"
+#include "engine/core/TimeState.h"
 #include "engine/routines/Routine.h"
 
 namespace Engine {

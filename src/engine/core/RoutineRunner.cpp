@@ -1,4 +1,4 @@
-#include "engine/routines/RoutineRunner.h"
+#include "engine/core/RoutineRunner.h"
 
 #include <algorithm>
 #include <exception>
