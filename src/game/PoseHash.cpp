@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "level/GameManager.h"
 
