@@ -7,9 +7,9 @@
 
 #include "config/GameContent.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/scene/Scene.h"
 #include "game/LevelBuilder.h"
 #include "game/LotScenery.h"
 #include "game/ThemeLook.h"

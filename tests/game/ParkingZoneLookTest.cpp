@@ -5,11 +5,11 @@
 
 #include "config/CarConfig.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/scene/Scene.h"
 #include "game/LevelBuilder.h"
 #include "game/LevelZones.h"
 #include "game/PlayerCar.h"
