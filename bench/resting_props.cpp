@@ -21,7 +21,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/vehicle/CarController.h"
 #include "game/PropModel.h"
 #include "level/Destructible.h"
