@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/CameraCeiling.h"
 #include "game/LevelInfo.h"
 #include "game/LevelZones.h"
 #include "game/LotScenery.h"
@@ -103,6 +104,8 @@ GameObject& LevelBuilder::Build(std::shared_ptr<const LevelLayout> layout, const
     spawn.SetTag("GenCarPosition");
 
     const bool covered = ThemeLook::For(l.Theme).Covered;
+    if (covered)
+        root.AddComponent<CameraCeiling>().Height = LotScenery::CeilingHeight;
     LevelZones::BuildParkingZone(root, l.ParkingZone,
                                  covered ? LotScenery::CeilingHeight
                                          : std::numeric_limits<float>::infinity());

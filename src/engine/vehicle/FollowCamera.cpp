@@ -126,9 +126,13 @@ float FollowCamera::ClearDistance(Vector3 pivot, Vector3 position) const {
     Vector3 offset = position - pivot;
     const float distance = offset.Magnitude();
     const PhysicsSystem* physics = PhysicsSystem::TryCurrent();
-    if (physics == nullptr || distance < 1e-3f)
+    if (distance < 1e-3f)
         return distance;
     const Vector3 direction = offset / distance;
+    float clear = distance;
+    const float under = CeilingHeight - WallMargin;
+    if (direction.y > 1e-4f && pivot.y + direction.y * distance > under)
+        clear = std::max((under - pivot.y) / direction.y, std::min(0.3f, distance));
     // Only scenery stops the camera: cars and props that move are passed
     // through (the ray goes on from just inside them, where their own box no
     // longer counts).
@@ -136,18 +140,18 @@ float FollowCamera::ClearDistance(Vector3 pivot, Vector3 position) const {
     constexpr float kNearest = 0.3f;
     Vector3 origin = pivot;
     float travelled = 0.0f;
-    for (int i = 0; i < kMostBodiesPassed && travelled < distance; ++i) {
+    for (int i = 0; physics != nullptr && i < kMostBodiesPassed && travelled < clear; ++i) {
         ColliderHit hit;
-        if (!physics->Raycast(origin, direction, distance - travelled, hit))
+        if (!physics->Raycast(origin, direction, clear - travelled, hit))
             break;
         if (hit.HitCollider->AttachedRigidbody() == nullptr)
             return std::clamp(travelled + hit.Distance - WallMargin, std::min(kNearest, distance),
-                              distance);
+                              clear);
         const float skip = hit.Distance + 0.01f;
         origin += direction * skip;
         travelled += skip;
     }
-    return distance;
+    return clear;
 }
 
 void FollowCamera::LateUpdate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <limits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -60,7 +61,7 @@ public:
     std::array<CameraFraming, CameraViewModeCount> Framings{{
         {7.6f, 4.7f, 11.5f},    // chase: the car fills the lower third
         {4.5f, 13.0f, 60.0f},   // parking: the bay and its neighbours
-        {-0.6f, 1.25f, 8.0f},   // bonnet: over the bonnet, at the windscreen
+        {-0.7f, 1.28f, 6.0f},   // bonnet: over the bonnet, at the windscreen
     }};
     const CameraFraming& Framing(CameraViewMode mode) const {
         return Framings[static_cast<std::size_t>(mode)];
@@ -76,6 +77,10 @@ public:
     float PivotHeight = 1.2f;
     float WallMargin = 0.35f;
     float WallRecovery = 3.0f;
+    // A ceiling (world height) the camera stays under by the wall margin,
+    // pulled in towards the car like a wall would (none by default). Covered
+    // lots set it: their ceiling is scenery, not a collider.
+    float CeilingHeight = std::numeric_limits<float>::infinity();
 
     // Collision kick.
     Vector3 CollisionDirection;
@@ -101,7 +106,8 @@ private:
     // The point above the car that the camera keeps in sight.
     Vector3 Pivot() const;
     // How far from `pivot` towards `position` the camera may stand before a
-    // static collider, less the margin (the full distance when nothing is hit).
+    // static collider or the ceiling, less the margin (the full distance when
+    // nothing is in the way).
     float ClearDistance(Vector3 pivot, Vector3 position) const;
     // `position`, or nearer the pivot while a wall stands in between.
     Vector3 KeptInSight(Vector3 position, float dt);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/physics/PhysicsTestWorld.h"
@@ -158,4 +159,32 @@ TEST(FollowCameraTest, AWallBetweenCarAndCameraPullsItIn) {
     EXPECT_LT(first - pulled.z, 1.0f);
     w.Steps(200);
     EXPECT_NEAR(camera.GetTransform().Position().z, free, 0.05f);
+}
+
+TEST(FollowCameraTest, ACeilingKeepsEveryViewUnderIt) {
+    PhysicsTestWorld w;
+    Ground();
+    auto& car = MakeCar({0, 0, 0});
+    auto& camera = MakeCamera(car);
+    camera.CeilingHeight = 4.4f;
+    for (CameraViewMode mode :
+         {CameraViewMode::Chase, CameraViewMode::Parking, CameraViewMode::Bonnet}) {
+        camera.SetViewMode(mode);
+        w.Steps(150);
+        Vector3 eye = camera.GetTransform().Position();
+        EXPECT_LE(eye.y, 4.4f - camera.WallMargin + 1e-3f) << static_cast<int>(mode);
+        EXPECT_GT(eye.z, mode == CameraViewMode::Bonnet ? -1.0f : 0.5f)
+            << static_cast<int>(mode) << ": still behind the car, nearer it";
+        if (mode != CameraViewMode::Bonnet) {
+            EXPECT_TRUE(
+                Shows(OnScreen(camera, car.GetTransform().Position() + Vector3{0, 1.0f, 0})))
+                << static_cast<int>(mode) << ": the car in the picture";
+        }
+    }
+    // Out in the open again, the chase view goes back up.
+    camera.CeilingHeight = std::numeric_limits<float>::infinity();
+    camera.SetViewMode(CameraViewMode::Chase);
+    w.Steps(300);
+    EXPECT_NEAR(camera.GetTransform().Position().y, camera.Framing(CameraViewMode::Chase).Height,
+                0.05f);
 }
