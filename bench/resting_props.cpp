@@ -7,10 +7,12 @@
 // 1 makes the physics bridge redo every body and contact each step, as it
 // did before resting bodies were skipped, for a side-by-side figure in one
 // run. Counters: frame p50 / p99 in microseconds over all frames (about one
-// in six has no physics step at 60 frames a second), and how many bodies
-// slept.
+// in six has no physics step at 60 frames a second), the p50 of the world's
+// step itself (Bullet and the car's hooks, without the bridge around it),
+// and how many props slept.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/core/Scene.h"
 #include "engine/vehicle/CarController.h"
@@ -81,6 +84,22 @@ void KnockOver(Runtime& runtime) {
     body.SetVelocity({});
 }
 
+// Times each step of the world from the hooks that run just before and
+// just after Bullet's own step.
+class StepTimer final : public IPhysicsStepListener {
+public:
+    void PreStep(float) override { _start = std::chrono::steady_clock::now(); }
+    void PostStep(float) override {
+        Micros.push_back(std::chrono::duration<double, std::micro>(
+                             std::chrono::steady_clock::now() - _start)
+                             .count());
+    }
+    std::vector<double> Micros;
+
+private:
+    std::chrono::steady_clock::time_point _start;
+};
+
 std::size_t RestingProps(const PhysicsWorld& world) {
     std::size_t resting = 0;
     for (const auto& prop : GameManager::Destructibles)
@@ -113,6 +132,8 @@ void RestingPropsFrame(benchmark::State& state) {
         return;
     }
 
+    StepTimer steps;
+    physics.World().AddStepListener(&steps);
     std::vector<double> micros;
     micros.reserve(100000);
     for (auto _ : state) {
@@ -120,10 +141,12 @@ void RestingPropsFrame(benchmark::State& state) {
         micros.push_back(us);
         state.SetIterationTime(us * 1e-6);
     }
+    physics.World().RemoveStepListener(&steps);
     state.counters["props"] = kProps;
     state.counters["resting"] = static_cast<double>(resting);
     state.counters["frame_p50_us"] = LevelBench::Percentile(micros, 0.50);
     state.counters["frame_p99_us"] = LevelBench::Percentile(micros, 0.99);
+    state.counters["world_step_p50_us"] = LevelBench::Percentile(steps.Micros, 0.50);
     GameManager::Destructibles.clear();
 }
 
