@@ -5,9 +5,13 @@
 // physics, and, for a drawn run, a 1280 x 720 offscreen window the render
 // system draws into (SDL_VIDEODRIVER=offscreen needs no X server).
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/backend/SdlWindow.h"
@@ -57,6 +61,19 @@ public:
         std::sort(values.begin(), values.end());
         const auto at = static_cast<std::size_t>(q * static_cast<double>(values.size()));
         return values[std::min(values.size() - 1, at)];
+    }
+
+    // The frame counters every level benchmark reports (p50, p99, max) and,
+    // for a drawn run, the software rasteriser's thread count as its label.
+    static void ReportFrames(benchmark::State& state, const std::vector<double>& micros,
+                             bool drawn) {
+        state.counters["frame_p50_us"] = Percentile(micros, 0.50);
+        state.counters["frame_p99_us"] = Percentile(micros, 0.99);
+        state.counters["frame_max_us"] = Percentile(micros, 1.0);
+        if (drawn) {
+            const char* threads = std::getenv("LP_NUM_THREADS");
+            state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "default"));
+        }
     }
 
 private:

@@ -126,13 +126,7 @@ void KnockEveryPropOver(benchmark::State& state, bool drawn) {
     state.counters["level"] = number;
     state.counters["props"] = static_cast<double>(GameManager::Destructibles.size());
     state.counters["awake_mid_round"] = awake;
-    state.counters["frame_p50_us"] = LevelBench::Percentile(frameMicros, 0.50);
-    state.counters["frame_p99_us"] = LevelBench::Percentile(frameMicros, 0.99);
-    state.counters["frame_max_us"] = LevelBench::Percentile(frameMicros, 1.0);
-    if (drawn) {
-        const char* threads = std::getenv("LP_NUM_THREADS");
-        state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "default"));
-    }
+    LevelBench::ReportFrames(state, frameMicros, drawn);
     GameManager::Destructibles.clear();
 }
 

@@ -130,13 +130,7 @@ void WakeEveryCarAndShowItsBadge(benchmark::State& state, bool drawn) {
     }
     state.counters["level"] = heaviest.Number;
     state.counters["cars"] = static_cast<double>(GameManager::CityCars.size());
-    state.counters["frame_p50_us"] = LevelBench::Percentile(frameMicros, 0.50);
-    state.counters["frame_p99_us"] = LevelBench::Percentile(frameMicros, 0.99);
-    state.counters["frame_max_us"] = LevelBench::Percentile(frameMicros, 1.0);
-    if (drawn) {
-        const char* threads = std::getenv("LP_NUM_THREADS");
-        state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "default"));
-    }
+    LevelBench::ReportFrames(state, frameMicros, drawn);
     GameManager::CityCars.clear();
 }
 
