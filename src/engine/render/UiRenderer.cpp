@@ -307,6 +307,16 @@ void UiRenderer::FillImage(const Rect& rect, Color color, UI::FillMethod method,
                 part.y = rect.y + rect.height - part.height;
         }
         if (cornerRadius > 0 && AxisAligned(transform)) {
+            // A rounded bar that has started shows at least its rounded end (a
+            // pill as long as it is thick), not a sliver of a pixel or two.
+            if (method == UI::FillMethod::Horizontal && part.width < part.height &&
+                rect.width >= part.height) {
+                part.width = part.height;
+                if (fromEnd)
+                    part.x = rect.x + rect.width - part.width;
+                FillRect(part, color, std::min(cornerRadius, part.height * 0.5f), transform);
+                return;
+            }
             // Keep the full shape's rounded ends: draw it whole, clipped to the filled part.
             Vector2 a = ToWindow({part.x, part.y}, transform);
             Vector2 b = ToWindow({part.x + part.width, part.y + part.height}, transform);

@@ -150,12 +150,26 @@ void UiDrawWalker::EmitSlider(const Widget& w, const Engine::Rect& rect, const A
             handle = {rect.Center().x, fill.YMax()};
             break;
     }
-    UiDrawItem f = Quad(Corners(m, fill), _scale, Faded(s.FillColor, alpha), w.Id());
-    f.Sprite = s.FillSprite;
-    _out.push_back(f);
+    // An empty slider shows no fill; one that has started shows a fill at
+    // least as long as the bar is thick, so a rounded bar shows its round end
+    // and not a sliver of a pixel (a loading bar at its first step).
+    const bool horizontal = s.Direction() == SliderDirection::LeftToRight ||
+                            s.Direction() == SliderDirection::RightToLeft;
+    if (t > 0) {
+        if (horizontal && fill.width < rect.height && rect.width >= rect.height) {
+            if (s.Direction() == SliderDirection::RightToLeft)
+                fill.x = rect.XMax() - rect.height;
+            fill.width = rect.height;
+        } else if (!horizontal && fill.height < rect.width && rect.height >= rect.width) {
+            if (s.Direction() == SliderDirection::BottomToTop)
+                fill.y = rect.YMax() - rect.width;
+            fill.height = rect.width;
+        }
+        UiDrawItem f = Quad(Corners(m, fill), _scale, Faded(s.FillColor, alpha), w.Id());
+        f.Sprite = s.FillSprite;
+        _out.push_back(f);
+    }
     if (s.HandleSize > 0) {
-        bool horizontal = s.Direction() == SliderDirection::LeftToRight ||
-                          s.Direction() == SliderDirection::RightToLeft;
         float side = (horizontal ? rect.height : rect.width) * s.HandleSize;
         Engine::Rect h{handle.x - side / 2, handle.y - side / 2, side, side};
         UiDrawItem hi = Quad(Corners(m, h), _scale, Faded(s.HandleColor, alpha), w.Id());

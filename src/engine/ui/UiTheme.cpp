@@ -48,9 +48,11 @@ UiTheme UiTheme::Default() {
                  Color::Hex(0xb93035)},
                 Color::Hex(0xffffff),
                 disabledLabel};
-    // The chosen option of a choice wears the primary fill, the others the
-    // secondary one.
-    t.ChoiceSelected = t.Primary.Fill;
+    // The chosen option of a choice wears a teal fill of its own, so it is
+    // not mistaken for the screen's primary action (Done, Next) beside it;
+    // the others wear the secondary fill.
+    t.ChoiceSelected = {Color::Hex(0x0e7c74), Color::Hex(0x0b6a63), Color::Hex(0x095750),
+                        disabledFill, Color::Hex(0x0b6a63)};
     t.ChoicePlain = t.Secondary.Fill;
     t.HudControlOpacity = 0.78f;
 

@@ -139,6 +139,18 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"Empty", UI::FillMethod::Horizontal, 0.0f, -1, -1, 960, 540}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A rounded bar that has just started (a loading bar at its first step) shows
+// a dot as long as the bar is thick, not a sliver at its left edge; the rest
+// of the track stays empty.
+TEST_F(UiRendererTest, ARoundedBarJustStartedShowsItsRoundEnd) {
+    Image image = Draw([](UiRenderer& u) {
+        u.FillImage({100, 500, 1200, 80}, Color::Green(), UI::FillMethod::Horizontal, 0.002f, 40,
+                    {}, UI::FillOrigin::Start);
+    });
+    EXPECT_TRUE(IsColour(image.At(Px(140), Py(540)), 0, 255, 0));
+    EXPECT_TRUE(IsColour(image.At(Px(240), Py(540)), 0, 0, 0));
+}
+
 TEST_F(UiRendererTest, ClipKeepsDrawingInsideItsRectangle) {
     Image image = Draw([](UiRenderer& u) {
         u.PushClip({0, 0, 960, 1080});

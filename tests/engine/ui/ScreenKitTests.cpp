@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/ScreenKit.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiTheme.h"
 #include "support/TestWorld.h"
 #include "support/UiTestHelpers.h"
@@ -141,6 +144,54 @@ TEST(ScreenKitLayout, RowsAndColumnsAreCentredAndSpacedByTheTheme) {
     EXPECT_FLOAT_EQ(ScreenKit::Row(0, 1, 0, size).AnchoredPosition.x, 0);
     EXPECT_FLOAT_EQ(ScreenKit::Column(1, -100, size).AnchoredPosition.y,
                     -100 + size.y / 2 + size.y + gap);
+}
+
+}  // namespace
+
+namespace {
+
+// A bar-shaped slider's fill as the walker draws it: none while empty, at
+// least as long as the bar is thick once started (a rounded loading bar shows
+// its round end, not a sliver), and the value's share of the bar after that,
+// from either end.
+TEST_F(ScreenKitTest, ASliderFillIsHiddenWhenEmptyAndShowsItsRoundEndOnceStarted) {
+    struct Case {
+        float Value;
+        SliderDirection Direction;
+        float Width;  // of the fill in canvas units; 0: no fill drawn
+        bool FromRight;
+    };
+    const Case cases[] = {{0.0f, SliderDirection::LeftToRight, 0, false},
+                          {0.002f, SliderDirection::LeftToRight, 40, false},
+                          {0.002f, SliderDirection::RightToLeft, 40, true},
+                          {0.5f, SliderDirection::LeftToRight, 400, false},
+                          {1.0f, SliderDirection::RightToLeft, 800, true}};
+    auto& bar = canvas->AddChild<Slider>("Bar");
+    bar.SetLayout(ScreenKit::Place({0, 0}, {800, 40}));
+    bar.HandleSize = 0;
+    bar.BackgroundColor = Color::Red();
+    bar.FillColor = Color::Green();
+    for (const Case& c : cases) {
+        bar.SetDirection(c.Direction);
+        bar.SetNormalizedValue(c.Value);
+        world.Frame();
+        const Engine::Rect track = bar.ScreenRect();
+        const float scale = track.width / 800;
+        std::vector<UiDrawItem> fills;
+        for (const UiDrawItem& item : interaction.Ui().BuildDrawList())
+            if (item.WidgetId == bar.Id() && item.Tint == Color::Green())
+                fills.push_back(item);
+        if (c.Width == 0) {
+            EXPECT_TRUE(fills.empty()) << c.Value;
+            continue;
+        }
+        ASSERT_EQ(fills.size(), 1u) << c.Value;
+        EXPECT_NEAR(fills[0].Bounds.width, c.Width * scale, 0.5f) << c.Value;
+        if (c.FromRight)
+            EXPECT_NEAR(fills[0].Bounds.XMax(), track.XMax(), 0.5f) << c.Value;
+        else
+            EXPECT_NEAR(fills[0].Bounds.x, track.x, 0.5f) << c.Value;
+    }
 }
 
 }  // namespace

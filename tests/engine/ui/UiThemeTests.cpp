@@ -63,6 +63,10 @@ TEST(UiTheme, EveryTextRoleReadsOnTheSurfacesUnderIt) {
         for (Color fill : {f.Normal, f.Hovered, f.Pressed, f.Focused})
             pairs.push_back({role.Name, role.Look.Label, fill});
     }
+    // A choice's label is white on both fills.
+    for (const ButtonStateColors* f : {&t.ChoiceSelected, &t.ChoicePlain})
+        for (Color fill : {f->Normal, f->Hovered, f->Pressed, f->Focused})
+            pairs.push_back({"choice", Color::White(), fill});
     for (const Pair& p : pairs)
         EXPECT_GE(Contrast(p.Ink, p.Paper), 4.5f) << p.What;
 }
@@ -82,8 +86,11 @@ TEST(UiTheme, ButtonStatesAndTheFocusRingAreTellable) {
     }
     EXPECT_GE(Contrast(t.FocusRing, t.Panel), 3.0f);
     EXPECT_GE(Contrast(t.FocusRing, t.Background), 3.0f);
-    // A chosen option is told from the others.
+    // A chosen option is told from the others and from the primary action
+    // beside it, and the focus ring shows on it.
     EXPECT_NE(t.ChoiceSelected.Normal, t.ChoicePlain.Normal);
+    EXPECT_NE(t.ChoiceSelected.Normal, t.Primary.Fill.Normal);
+    EXPECT_GE(Contrast(t.FocusRing, t.ChoiceSelected.Focused), 3.0f);
 }
 
 }  // namespace
