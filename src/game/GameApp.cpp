@@ -42,6 +42,7 @@
 #include "game/ScreenshotPlan.h"
 #include "game/ServicesConfig.h"
 #include "level/GameManager.h"
+#include "level/ProcessWideValues.h"
 #include "meta/review/ReviewPopupScreen.h"
 #include "sdk/ads/AdNetwork.h"
 #include "sdk/ads/AdScreens.h"
@@ -87,6 +88,12 @@ int GameApp::Run() {
     // SIGINT and SIGTERM quit the run as the player would; installed before
     // the window so that video does not take them over.
     QuitSignals quitSignals;
+    // The game's process-wide values start clean for each run, and are left
+    // clean after it, so a second run in one process plays its own level.
+    struct CleanValues {
+        CleanValues() { ProcessWideValues::Clear(); }
+        ~CleanValues() { ProcessWideValues::Clear(); }
+    } cleanValues;
     Session run;
     if (auto failed = LoadContent(run))
         return *failed;

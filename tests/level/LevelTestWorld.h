@@ -34,6 +34,7 @@
 #include "level/InputManager.h"
 #include "level/MainCar.h"
 #include "level/ParkingPoint.h"
+#include "level/ProcessWideValues.h"
 #include "level/UiManager.h"
 #include "support/RecordingLogSink.h"
 #include "support/TestWorld.h"
@@ -92,25 +93,7 @@ public:
     }
     ~LevelTestWorld() { ClearProcessWideValues(); }
 
-    static void ClearProcessWideValues() {
-        GameManager::Instance = {};
-        GameManager::MainPlayer = {};
-        GameManager::CurrentLevel = 0;
-        GameManager::isGameover = false;
-        GameManager::IsLevelComplete = false;
-        GameManager::DeveloperLevel.reset();
-        GameManager::DeveloperLastLevel.reset();
-        GameManager::DeveloperLevelShown = false;
-        GameManager::Destructibles.clear();
-        GameManager::CityCars.clear();
-        // Handles of an engine instance that is gone must not outlive it.
-        UiManager::Instance = {};
-        InputManager::Instance = {};
-        MainCar::Instance = {};
-        ParkingPoint::instance = {};
-        MainCar::IsReversing = false;
-        Engine::VehicleControls::Instance().Reset();
-    }
+    static void ClearProcessWideValues() { ProcessWideValues::Clear(); }
 
     static GameConfig MakeConfig(int levelCount, int carCount) {
         GameConfig config;
