@@ -34,11 +34,16 @@ public:
 
     // The registry of the running engine instance (nullptr when none runs).
     static ObjectRegistry* Current() { return _current; }
+    // Makes `registry` the current one (nullptr: none); returns the previous.
+    static ObjectRegistry* SetCurrent(ObjectRegistry* registry) {
+        ObjectRegistry* previous = _current;
+        _current = registry;
+        return previous;
+    }
     // Resolves an id against the running engine instance.
     static Object* Resolve(ObjectId id) { return _current ? _current->Find(id) : nullptr; }
 
 private:
-    friend class Runtime;
     struct Slot {
         Object* Target = nullptr;
         std::uint32_t Generation = 1;

@@ -127,9 +127,21 @@ Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions option
         _folderLock = std::make_unique<DataFolderLock>(_dataPath, _options.ProductName);
 
     _current = this;
-    ObjectRegistry::_current = &_registry;
+    ObjectRegistry::SetCurrent(&_registry);
     _lifecycle = std::make_unique<Lifecycle>(_registry, _templates, _routines, _time);
     Lifecycle::SetCurrent(_lifecycle.get());
+    // The systems see a scene before it goes and once it is active; the
+    // scene listeners after it became active.
+    SceneLoader::Notices notices;
+    notices.Unloading = [this](Scene& scene) {
+        ForEachSystem([&scene](IEngineSystem& s) { s.OnSceneUnloading(scene); });
+    };
+    notices.Activated = [this](Scene& active) {
+        Guarded("Exception in a scene listener", [&] { _sceneActivated.Invoke(active); });
+        ForEachSystem([&active](IEngineSystem& s) { s.OnSceneActivated(active); });
+    };
+    _scenes = std::make_unique<SceneLoader>(*_lifecycle, std::move(notices));
+    SceneLoader::SetCurrent(_scenes.get());
 
     _time.FixedDeltaTime = _options.FixedDeltaTime;
     _time.MaximumDeltaTime = _options.MaximumDeltaTime;
@@ -163,7 +175,7 @@ Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions option
 
 Runtime::~Runtime() {
     Guarded("Engine shutdown failed", [this] { Shutdown(); });
-    _pendingLoad.reset();
+    _scenes->DropPendingLoad();
     _lifecycle.reset();
     _routines.Clear();
     _systems.clear();
@@ -172,8 +184,9 @@ Runtime::~Runtime() {
     _scheduler.reset();
     if (_sinkInstalled)
         PlatformLog::SetSink(std::move(_previousSink));
+    SceneLoader::SetCurrent(nullptr);
     Lifecycle::SetCurrent(nullptr);
-    ObjectRegistry::_current = nullptr;
+    ObjectRegistry::SetCurrent(nullptr);
     _current = nullptr;
 }
 
@@ -360,7 +373,7 @@ void Runtime::FixedStepsPhase() {
 void Runtime::EndOfFramePhase() {
     ForEachSystem([](IEngineSystem& s) { s.EndOfFrame(); });
     _lifecycle->FlushDestroyed();
-    ProcessSceneLoad();
+    _scenes->ProcessPendingLoad();
     _lifecycle->FlushDestroyed();
     _lifecycle->PruneHookLists();
     if (!_pendingSystems.empty()) {
@@ -396,9 +409,9 @@ void Runtime::Shutdown() {
     if (!_hasQuit)
         HandleQuit();
     _shutDown = true;
-    _pendingLoad.reset();
-    UnloadScene(_lifecycle->ActiveScene());
-    UnloadScene(_lifecycle->PersistentScene());
+    _scenes->DropPendingLoad();
+    _scenes->Unload(_lifecycle->ActiveScene());
+    _scenes->Unload(_lifecycle->PersistentScene());
     _lifecycle->ClearQueues();
     // The last chance to save: this one waits, briefly, for a busy database.
     FlushSettings("shutdown", ISettingsStore::ExitWaitSeconds);
@@ -420,145 +433,12 @@ void Runtime::FlushSettings(const char* why, double maxWaitSeconds) {
 // ---------------------------------------------------------------------------
 // Scenes
 
-void Runtime::RegisterScene(int buildIndex, std::string name, std::vector<SceneBuilder> steps) {
-    if (buildIndex < 0)
-        throw ArgumentOutOfRangeException("buildIndex", std::to_string(buildIndex),
-                                          "A build index is 0 or more.");
-    if (steps.empty() || std::any_of(steps.begin(), steps.end(), [](const auto& s) { return !s; }))
-        throw ArgumentException("Scene " + std::to_string(buildIndex) +
-                                    " needs at least one build step, and no empty ones.",
-                                "steps");
-    if (name.empty())
-        name = "Scene " + std::to_string(buildIndex);
-    _sceneDefinitions[buildIndex] = SceneDefinition{std::move(name), std::move(steps)};
-}
-
-bool Runtime::IsSceneRegistered(int buildIndex) const {
-    return _sceneDefinitions.count(buildIndex) != 0;
-}
-
-namespace {
-[[noreturn]] void ThrowUnknownScene(int buildIndex) {
-    throw ArgumentOutOfRangeException("buildIndex", std::to_string(buildIndex),
-                                      "No scene is registered with this build index.");
-}
-}  // namespace
-
-void Runtime::SupersedePendingLoad(int byIndex) {
-    if (!_pendingLoad)
-        return;
-    if (_pendingLoad->Operation) {
-        _pendingLoad->Operation->_cancelled = true;
-        PlatformLog::Warning("The background load of scene " +
-                             std::to_string(_pendingLoad->BuildIndex) +
-                             " was replaced by a load of scene " + std::to_string(byIndex));
-    }
-    _pendingLoad.reset();
-}
-
-void Runtime::LoadScene(int buildIndex) {
-    if (!IsSceneRegistered(buildIndex))
-        ThrowUnknownScene(buildIndex);
-    SupersedePendingLoad(buildIndex);
-    _pendingLoad = std::make_unique<PendingLoad>();
-    _pendingLoad->BuildIndex = buildIndex;
-}
-
-std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(int buildIndex) {
-    if (!IsSceneRegistered(buildIndex))
-        ThrowUnknownScene(buildIndex);
-    SupersedePendingLoad(buildIndex);
-    _pendingLoad = std::make_unique<PendingLoad>();
-    _pendingLoad->BuildIndex = buildIndex;
-    _pendingLoad->Operation = std::make_shared<AsyncOperation>(buildIndex);
-    _pendingLoad->Building =
-        std::make_unique<Scene>(buildIndex, _sceneDefinitions.at(buildIndex).Name);
-    return _pendingLoad->Operation;
-}
-
 void Runtime::LoadSceneNow(int buildIndex) {
     if (InFrame())
         throw InvalidOperationException(
             "LoadSceneNow cannot run inside a frame (the frame is walking the scene); use "
             "SceneManager::LoadScene, which replaces the scene at the end of the frame");
-    if (!IsSceneRegistered(buildIndex))
-        ThrowUnknownScene(buildIndex);
-    SupersedePendingLoad(buildIndex);
-    Activate(BuildScene(buildIndex));
-    _lifecycle->FlushDestroyed();
-}
-
-void Runtime::RunBuildStep(Scene& scene, const SceneBuilder& step, std::size_t index) {
-    Scene* previous = _lifecycle->SetBuildTarget(&scene);
-    _lifecycle->BeginConstruction();
-    Guarded(
-        [&] {
-            return "Building scene '" + scene.Name() + "' (build index " +
-                   std::to_string(scene.BuildIndex()) + ") failed in step " +
-                   std::to_string(index + 1);
-        },
-        [&] { step(scene); });
-    _lifecycle->SetBuildTarget(previous);
-    _lifecycle->EndConstruction();
-}
-
-std::unique_ptr<Scene> Runtime::BuildScene(int buildIndex) {
-    // Copy: a step may register scenes.
-    SceneDefinition definition = _sceneDefinitions.at(buildIndex);
-    auto scene = std::make_unique<Scene>(buildIndex, definition.Name);
-    for (std::size_t i = 0; i < definition.Steps.size(); ++i)
-        RunBuildStep(*scene, definition.Steps[i], i);
-    return scene;
-}
-
-void Runtime::UnloadScene(Scene& scene) {
-    ForEachSystem([&scene](IEngineSystem& s) { s.OnSceneUnloading(scene); });
-    _lifecycle->UnloadScene(scene);
-}
-
-void Runtime::Activate(std::unique_ptr<Scene> scene) {
-    UnloadScene(_lifecycle->ActiveScene());
-    _lifecycle->ActivateScene(std::move(scene));
-    Scene& active = _lifecycle->ActiveScene();
-    Guarded("Exception in a scene listener", [&] { _sceneActivated.Invoke(active); });
-    ForEachSystem([&active](IEngineSystem& s) { s.OnSceneActivated(active); });
-}
-
-void Runtime::ProcessSceneLoad() {
-    if (!_pendingLoad)
-        return;
-    std::unique_ptr<PendingLoad> load = std::move(_pendingLoad);
-    if (!load->Operation) {
-        Activate(BuildScene(load->BuildIndex));
-        return;
-    }
-    const SceneDefinition& definition = _sceneDefinitions.at(load->BuildIndex);
-    const std::size_t total = definition.Steps.size();
-    if (load->StepsDone < total) {
-        SceneBuilder step = definition.Steps[load->StepsDone];
-        RunBuildStep(*load->Building, step, load->StepsDone);
-        ++load->StepsDone;
-        load->Operation->_progress =
-            0.9f * static_cast<float>(load->StepsDone) / static_cast<float>(total);
-        if (_pendingLoad) {
-            // A step asked for another load: that one wins.
-            load->Operation->_cancelled = true;
-            return;
-        }
-        _pendingLoad = std::move(load);
-        return;
-    }
-    if (!load->Operation->AllowSceneActivation) {
-        _pendingLoad = std::move(load);
-        return;
-    }
-    std::shared_ptr<AsyncOperation> operation = load->Operation;
-    Activate(std::move(load->Building));
-    operation->_progress = 1.0f;
-    operation->_done = true;
-    if (operation->Completed) {
-        Guarded("Exception in a scene load's completion callback", [&] { operation->Completed(); });
-    }
+    _scenes->LoadNow(buildIndex);
 }
 
 }  // namespace Engine

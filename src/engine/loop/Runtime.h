@@ -30,7 +30,8 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/AsyncOperation.h"
-#include "engine/scene/SceneManager.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneLoader.h"
 #include "foundation/errors/Guarded.h"
 
 namespace Tarn::Shared {
@@ -49,9 +50,10 @@ class Transform;
 
 // The engine instance: it owns the object registry, the lifecycle (the
 // loaded scenes, and through them every object, with the Awake/Start/destroy
-// queues and the per-frame hook lists), time, routines, the task scheduler
-// pass, the engine systems, the settings store and the platform backend, and
-// runs the main loop one Frame() at a time (phase order in IEngineSystem.h).
+// queues and the per-frame hook lists), the scene loader (the registered
+// scenes and the pending load), time, routines, the task scheduler pass, the
+// engine systems, the settings store and the platform backend, and runs the
+// main loop one Frame() at a time (phase order in IEngineSystem.h).
 //
 // One instance runs at a time; it is reachable as Runtime::Current() for the
 // static facades (Time, SceneManager, Application, Random, SystemInfo).
@@ -112,12 +114,16 @@ public:
     // settings. Runs at most once; the destructor calls it.
     void Shutdown();
 
-    // Scenes.
-    void RegisterScene(int buildIndex, std::string name, std::vector<SceneBuilder> steps);
-    bool IsSceneRegistered(int buildIndex) const;
-    int SceneCount() const { return static_cast<int>(_sceneDefinitions.size()); }
-    void LoadScene(int buildIndex);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Scenes (kept by the scene loader; see SceneLoader.h).
+    void RegisterScene(int buildIndex, std::string name, std::vector<SceneBuilder> steps) {
+        _scenes->Register(buildIndex, std::move(name), std::move(steps));
+    }
+    bool IsSceneRegistered(int buildIndex) const { return _scenes->IsRegistered(buildIndex); }
+    int SceneCount() const { return _scenes->Count(); }
+    void LoadScene(int buildIndex) { _scenes->Load(buildIndex); }
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex) {
+        return _scenes->LoadAsync(buildIndex);
+    }
     // Builds and activates a scene at once, replacing the active one. Only
     // between frames (tests, start-up); during a frame use LoadScene, which
     // swaps at the end of the frame.
@@ -128,6 +134,7 @@ public:
     // Parts of the instance.
     ObjectRegistry& Registry() { return _registry; }
     Lifecycle& GetLifecycle() { return *_lifecycle; }
+    SceneLoader& Scenes() { return *_scenes; }
     TemplateRegistry& Templates() { return _templates; }
     TimeState& GetTime() { return _time; }
     const TimeState& GetTime() const { return _time; }
@@ -157,16 +164,6 @@ private:
         int Order;
         std::uint64_t Sequence;
     };
-    struct SceneDefinition {
-        std::string Name;
-        std::vector<SceneBuilder> Steps;
-    };
-    struct PendingLoad {
-        int BuildIndex = -1;
-        std::shared_ptr<AsyncOperation> Operation;  // null for LoadScene
-        std::unique_ptr<Scene> Building;            // background loads
-        std::size_t StepsDone = 0;
-    };
 
     void AddSystemImpl(std::unique_ptr<IEngineSystem> system, int order);
     template <class F>
@@ -177,14 +174,7 @@ private:
     void AdvanceTime();
     void FixedStepsPhase();
     void EndOfFramePhase();
-    void ProcessSceneLoad();
     void HandleQuit();
-    void SupersedePendingLoad(int byIndex);
-
-    std::unique_ptr<Scene> BuildScene(int buildIndex);
-    void RunBuildStep(Scene& scene, const SceneBuilder& step, std::size_t index);
-    void Activate(std::unique_ptr<Scene> scene);
-    void UnloadScene(Scene& scene);
 
     // Flushes the settings; maxWaitSeconds > 0 only for the last flush at exit.
     void FlushSettings(const char* why, double maxWaitSeconds = 0);
@@ -212,13 +202,12 @@ private:
     RoutineRunner _routines;
     // The loaded scenes and the lifecycle queues; after the parts it refers to.
     std::unique_ptr<Lifecycle> _lifecycle;
+    // The registered scenes and the pending load; after the lifecycle.
+    std::unique_ptr<SceneLoader> _scenes;
 
     std::vector<SystemEntry> _systems;
     std::vector<SystemEntry> _pendingSystems;  // added during a frame
     std::uint64_t _systemSequence = 0;
-
-    std::map<int, SceneDefinition> _sceneDefinitions;
-    std::unique_ptr<PendingLoad> _pendingLoad;
 
     FramePhase _phase = FramePhase::Idle;
     double _lastNow = 0;

@@ -22,7 +22,7 @@ public:
     explicit AsyncOperation(int buildIndex) : _buildIndex(buildIndex) {}
 
 private:
-    friend class Runtime;
+    friend class SceneLoader;  // moves it on and ends it
     int _buildIndex;
     float _progress = 0;
     bool _done = false;

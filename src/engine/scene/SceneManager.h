@@ -6,17 +6,13 @@
 #include <vector>
 
 #include "engine/scene/AsyncOperation.h"
+#include "engine/scene/SceneBuilder.h"
 
 namespace Engine {
 
 class Scene;
 
-// One step of building a scene: creates objects in `scene` (GameObject::Create
-// also targets it while the step runs). Awake/OnEnable of what the steps make
-// run once the scene has replaced the old one.
-using SceneBuilder = std::function<void(Scene& scene)>;
-
-// Scenes by build index, on the running engine instance.
+// Scenes by build index, on the running engine instance (its SceneLoader).
 class SceneManager {
 public:
     // Registers the builder of a scene. Several steps let a background load
