@@ -20,7 +20,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Gl.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/InteractionSystems.h"
+#include "engine/setup/InteractionSystems.h"
 #include "foundation/time/Clock.h"
 
 class LevelBench {

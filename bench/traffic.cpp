@@ -30,7 +30,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Gl.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/ui/InteractionSystems.h"
+#include "engine/setup/InteractionSystems.h"
 #include "foundation/time/Clock.h"
 #include "game/DriverSprites.h"
 #include "game/LevelBuilder.h"

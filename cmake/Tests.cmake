@@ -56,6 +56,9 @@ target_sources(sdk_gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/LeakCheckOff.cpp)
 
 # The layer rule: a lower layer never includes a higher one.
 add_test(NAME layering COMMAND ${CMAKE_SOURCE_DIR}/tools/check-layers ${CMAKE_SOURCE_DIR})
+# The check itself fails on made trees that break the layers or the engine order.
+add_test(NAME layering-check-cases COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/check-layers-test
+         ${CMAKE_SOURCE_DIR})
 # The level designs keep their checks, and content/ is what they write.
 add_test(NAME level-designs COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/generate-levels --check)
 

@@ -24,7 +24,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/settings/ISettingsStore.h"
-#include "engine/ui/InteractionSystems.h"
+#include "engine/setup/InteractionSystems.h"
 #include "engine/vehicle/DriveReplay.h"
 #include "foundation/errors/Exceptions.h"
 #include "foundation/time/Clock.h"

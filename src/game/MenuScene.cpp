@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/loop/Application.h"
 #include "engine/loop/Runtime.h"
 #include "engine/settings/ISettingsStore.h"
 #include "engine/ui/CanvasComponent.h"

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/loop/Application.h"
 #include "foundation/util/QuotedText.h"
-#include "engine/app/Application.h"
 #include "foundation/util/TextFile.h"
 #include "sdk/ads/AdsConfig.h"
 

@@ -8,11 +8,11 @@
 #include "analytics/events/AnalyticsEvents.h"
 #include "analytics/firebase/FirebaseAnalyticsService.h"
 #include "analytics/services/AnalyticsAggregationService.h"
-#include "engine/app/Application.h"
-#include "engine/app/SystemInfo.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifetime.h"
+#include "engine/loop/Application.h"
 #include "engine/loop/Runtime.h"
+#include "engine/loop/SystemInfo.h"
 #include "engine/routines/RoutineStepper.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/settings/ISettingsStore.h"
@@ -85,7 +85,8 @@ void KorinManager::Awake() {
     GameLoadingStartTime = Tarn::Shared::Clock::UtcNow();
     Engine::DontDestroyOnLoad(GetGameObject());
     if (!LoadingScreen) {
-        Tarn::Shared::PlatformLog::Error("LoadingScreen is null. In test scenes this is maybe fine?");
+        Tarn::Shared::PlatformLog::Error(
+            "LoadingScreen is null. In test scenes this is maybe fine?");
         return;
     }
     LoadingScreen->SetActive(true);
@@ -162,8 +163,8 @@ Task<Tarn::Models::AccountInfo> KorinManager::GetOrCreateAccountInfo() {
     AnalyticsModel model;
     bool isNewAccount = false;
     if (!stored.TryGetValue(model)) {
-        Tarn::Services::LogMessageBlue(Logger, "No existing analytics model found, creating new one",
-                                       TARN_CALLER);
+        Tarn::Services::LogMessageBlue(
+            Logger, "No existing analytics model found, creating new one", TARN_CALLER);
         isNewAccount = true;
         Tarn::Models::AcquisitionSourceModel source = co_await GetOrCreateAcquisitionSourceModel();
         model = co_await AnalyticsAggregationService->CreateAnalyticsModel(std::move(source));
@@ -225,8 +226,8 @@ Task<> KorinManager::Initialize(bool startFromBeginning) {
         Tarn::Services::LogException(Logger, std::current_exception(), TARN_CALLER);
     }
 
-    const int scene = StartSceneOverride.value_or(startFromBeginning ? FirstPlayScene
-                                                                     : MainMenuScene);
+    const int scene =
+        StartSceneOverride.value_or(startFromBeginning ? FirstPlayScene : MainMenuScene);
     std::string failure;
     try {
         co_await Tarn::Shared::ToTask(Engine::RoutineStepper::Of(LoadAsynchronously(scene)), token);
@@ -269,9 +270,9 @@ Engine::Routine KorinManager::LoadAsynchronously(int levelIndex) {
     const auto operation = Engine::SceneManager::LoadSceneAsync(levelIndex);
     while (!operation->IsDone()) {
         if (operation->IsCancelled()) {
-            throw Tarn::Shared::InvalidOperationException(
-                "The load of scene " + std::to_string(levelIndex) +
-                " was replaced by another scene load");
+            throw Tarn::Shared::InvalidOperationException("The load of scene " +
+                                                          std::to_string(levelIndex) +
+                                                          " was replaced by another scene load");
         }
         if (auto* slider = ProgressSlider.Get()) {
             slider->SetValue(std::clamp(operation->Progress() / 0.9f, 0.0f, 1.0f));

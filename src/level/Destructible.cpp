@@ -4,10 +4,10 @@
 #include <bit>
 #include <cmath>
 
-#include "engine/app/Random.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/loop/Random.h"
 #include "engine/loop/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"

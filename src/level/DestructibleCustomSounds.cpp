@@ -1,7 +1,7 @@
 #include "level/DestructibleCustomSounds.h"
 
-#include "engine/app/Random.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/loop/Random.h"
 
 void DestructibleCustomSounds::Awake() {
     if (!AudioSource)

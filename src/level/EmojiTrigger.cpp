@@ -1,7 +1,7 @@
 #include "level/EmojiTrigger.h"
 
-#include "engine/app/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/loop/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/vehicle/FollowCamera.h"
 

@@ -8,9 +8,9 @@
 
 #include "analytics/events/AnalyticsEvents.h"
 #include "analytics/events/AnalyticsPlayerProperties.h"
-#include "engine/app/Random.h"
 #include "engine/core/Lifetime.h"
 #include "engine/core/Transform.h"
+#include "engine/loop/Random.h"
 #include "engine/loop/Runtime.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"

@@ -6,11 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "analytics/events/AnalyticsEvents.h"
 #include "ads/GoogleBannerAdsManager.h"
-#include "engine/app/Random.h"
+#include "analytics/events/AnalyticsEvents.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
+#include "engine/loop/Random.h"
 #include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
 #include "engine/settings/ISettingsStore.h"

@@ -10,8 +10,8 @@
 
 #include "analytics/events/AnalyticsEvents.h"
 #include "analytics/events/AnalyticsPlayerProperties.h"
-#include "engine/app/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/loop/Random.h"
 #include "engine/loop/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
@@ -111,7 +111,8 @@ std::int32_t UiManager::GetExtraCash() const {
 }
 
 std::int32_t UiManager::GetRewardAmount() const {
-    const std::int32_t base = RewardedAdRewardGiven ? RewardedAdLevelReward : GameManager::LevelReward;
+    const std::int32_t base =
+        RewardedAdRewardGiven ? RewardedAdLevelReward : GameManager::LevelReward;
     return base + GetMayhemCash() + GetExtraCash();
 }
 
@@ -148,8 +149,8 @@ Engine::Routine UiManager::LevelCompleteSequence(std::string_view caller) {
 
     auto* analytics = KorinManager::Analytics();
     if (analytics) {
-        Tarn::Services::AnalyticsEvents::ResourceGained(*analytics, "Coin", GameManager::LevelReward,
-                                                        "LevelCompleted", "Reward");
+        Tarn::Services::AnalyticsEvents::ResourceGained(
+            *analytics, "Coin", GameManager::LevelReward, "LevelCompleted", "Reward");
         Tarn::Services::AnalyticsPlayerProperties::SetCurrentCoins(*analytics, balance);
     }
 
@@ -385,7 +386,8 @@ void UiManager::SendLevelEndedAnalytics(bool victory) {
     }
     Tarn::Services::AnalyticsEvents::LevelEnded(
         *analytics, CurrentLevel + 1, level > desire, carName, victory,
-        std::chrono::duration_cast<Tarn::Services::AnalyticsEvents::Seconds>(MainCar::TimeElapsed()),
+        std::chrono::duration_cast<Tarn::Services::AnalyticsEvents::Seconds>(
+            MainCar::TimeElapsed()),
         MainCar::NumberOfCrashes, MainCar::TopSpeedKmh, MainCar::AverageSpeedKmh,
         MainCar::TraveledMeters, MainCar::TimesChangedToReverse, MainCar::TraveledMetersInReverse,
         MainCar::DestructiblesHit, MainCar::MayhemScore, MainCar::ExtraCash);

@@ -12,10 +12,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/WorldAnchor.h"
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/ui/WorldAnchor.h"
 #include "engine/vehicle/CarController.h"
 #include "game/DriverSprites.h"
 #include "game/GameScenes.h"
@@ -70,8 +70,7 @@ TEST(DriverSprites, FacesAndFlagsHaveUniqueNames) {
 TEST(TrafficCars, EveryParkedAndWaitingCarOfEveryLevelIsTraffic) {
     const auto content =
         std::make_shared<GameContent>(GameContent::Load(GameContent::DefaultContentDir()));
-    auto names =
-        std::shared_ptr<const std::vector<std::string>>(content, &content->DriverNameList);
+    auto names = std::shared_ptr<const std::vector<std::string>>(content, &content->DriverNameList);
     GameManager::CityCars.clear();
     std::size_t expected = 0;
     TestSupport::TestWorldOptions options;
@@ -144,7 +143,8 @@ protected:
         GameManager::DeveloperLevel = LevelIndex;
         GameScenes::Register(world.Runtime(), content, boot);
         world.Runtime().LoadSceneNow(GameScenes::BootSceneIndex);
-        world.PumpUntil([this] { return static_cast<bool>(world.Ui().Press("PrivacyAccept")); }, 600);
+        world.PumpUntil([this] { return static_cast<bool>(world.Ui().Press("PrivacyAccept")); },
+                        600);
         EXPECT_TRUE(world.PumpUntil([] { return GameManager::MainPlayer.IsAlive(); }, 600));
         world.PumpSeconds(1.0);
         // Past the story screen, when there is one.
@@ -167,9 +167,8 @@ protected:
     // The shown level's car standing at `at`.
     CityCar& CarAt(Vector3 at) {
         for (const auto& ref : GameManager::CityCars)
-            if (CityCar* car = ref.Get();
-                car && car->GetGameObject().ActiveInHierarchy() &&
-                (car->OriginalPosition - at).Magnitude() < 0.01f)
+            if (CityCar* car = ref.Get(); car && car->GetGameObject().ActiveInHierarchy() &&
+                                          (car->OriginalPosition - at).Magnitude() < 0.01f)
                 return *car;
         throw std::runtime_error("no traffic car there");
     }

@@ -6,7 +6,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/loop/Runtime.h"
-#include "engine/ui/InteractionSystems.h"
+#include "engine/setup/InteractionSystems.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
 #include "foundation/errors/Exceptions.h"

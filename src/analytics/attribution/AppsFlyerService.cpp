@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "analytics/attribution/AppsFlyerReceiver.h"
-#include "engine/app/Application.h"
+#include "engine/loop/Application.h"
 #include "foundation/errors/Exceptions.h"
 #include "foundation/logging/TarnLoggerExtensions.h"
 #include "foundation/tasks/MainLoopScheduler.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/app/Application.h"
-#include "engine/app/SystemInfo.h"
+#include "engine/app/DeviceInfo.h"
+#include "engine/loop/Application.h"
 
 namespace Engine {
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/DeviceInfo.h"
 #include "engine/app/Event.h"
 #include "engine/app/RandomStream.h"
-#include "engine/app/SystemInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/ObjectRegistry.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/loop/Random.h"
 #include "engine/loop/Time.h"
 #include "engine/math/Matrix4x4.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "ads/GoogleBannerAdsManager.h"
-#include "engine/app/Application.h"
-#include "engine/app/Random.h"
+#include "engine/loop/Application.h"
+#include "engine/loop/Random.h"
 #include "engine/loop/Runtime.h"
 #include "engine/settings/ISettingsStore.h"
 #include "foundation/logging/PlatformLog.h"

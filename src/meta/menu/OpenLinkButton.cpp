@@ -1,7 +1,7 @@
 #include "meta/menu/OpenLinkButton.h"
 
 #include "analytics/events/AnalyticsEvents.h"
-#include "engine/app/Application.h"
+#include "engine/loop/Application.h"
 #include "engine/loop/Runtime.h"
 #include "engine/settings/ISettingsStore.h"
 #include "host/KorinManager.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/app/Application.h"
+#include "engine/loop/Application.h"
 
 namespace Tarn::Services {
 namespace {

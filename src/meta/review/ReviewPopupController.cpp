@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "analytics/events/AnalyticsEvents.h"
-#include "engine/app/Application.h"
+#include "engine/loop/Application.h"
 #include "foundation/errors/Exceptions.h"
 #include "foundation/util/TovinExtensions.h"
 

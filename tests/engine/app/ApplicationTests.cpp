@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/app/Application.h"
+#include "engine/loop/Application.h"
 #include "engine/loop/HeadlessBackend.h"
 #include "support/RecordingLogSink.h"
 #include "support/TestWorld.h"

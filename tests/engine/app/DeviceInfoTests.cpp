@@ -6,8 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "engine/app/DeviceInfo.h"
 #include "engine/app/Sha256.h"
-#include "engine/app/SystemInfo.h"
+#include "engine/loop/SystemInfo.h"
 #include "support/RecordingLogSink.h"
 #include "support/TestWorld.h"
 

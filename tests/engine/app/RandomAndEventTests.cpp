@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/app/Event.h"
-#include "engine/app/Random.h"
 #include "engine/app/RandomStream.h"
 #include "engine/loop/HeadlessBackend.h"
+#include "engine/loop/Random.h"
 #include "engine/loop/Runtime.h"
 #include "support/TestWorld.h"
 

@@ -13,9 +13,9 @@
 #include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/loop/Runtime.h"
+#include "engine/setup/InteractionSystems.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasComponent.h"
-#include "engine/ui/InteractionSystems.h"
 #include "engine/ui/Text.h"
 
 using namespace Engine;

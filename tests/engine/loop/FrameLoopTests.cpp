@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Application.h"
+#include "engine/loop/Application.h"
 #include "engine/loop/IEngineSystem.h"
 #include "engine/loop/Time.h"
 #include "engine/settings/InMemorySettingsStore.h"

@@ -11,9 +11,9 @@
 #include "engine/render/OffscreenGl.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/setup/InteractionSystems.h"
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/InteractionSystems.h"
 #include "support/RecordingLogSink.h"
 #include "support/TestWorld.h"
 
@@ -147,7 +147,8 @@ TEST_F(RenderSystemTest, ParticleBurstsAreDrawnUntilTheyEnd) {
     world->PumpSeconds(0.6);
     EXPECT_FALSE(burst.IsPlaying());
     Image::Rgba after = Centre();
-    EXPECT_EQ(std::tie(after.r, after.g, after.b), std::tie(background.r, background.g, background.b))
+    EXPECT_EQ(std::tie(after.r, after.g, after.b),
+              std::tie(background.r, background.g, background.b))
         << "gone once the burst is over";
 }
 

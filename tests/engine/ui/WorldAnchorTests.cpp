@@ -3,9 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/WorldAnchor.h"
 #include "engine/ui/CanvasComponent.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/WorldAnchor.h"
 #include "support/TestWorld.h"
 
 using namespace Engine;
@@ -26,24 +26,25 @@ protected:
     // Before the world, whose scene builder sets them.
     GameObject* marker = nullptr;
     UiRef<Image> card;
-    TestSupport::TestWorld world{[this](Scene& scene) {
-        auto& camera = scene.CreateGameObject("Camera");
-        camera.SetTag(Camera::MainCameraTag);
-        camera.AddComponent<Camera>();
-        auto& object = scene.CreateGameObject("Marker");
-        auto& canvas = object.AddComponent<CanvasComponent>();
-        auto& card = canvas.Root().AddChild<Image>("Card");
-        card.SetLayout(RectTransform::At({0, 0}, {0, 0}, {200, 100}, {0.5f, 1}));
-        object.AddComponent<WorldAnchor>().Target = card;
-        marker = &object;
-        this->card = card;
-    }, Options()};
+    TestSupport::TestWorld world{
+        [this](Scene& scene) {
+            auto& camera = scene.CreateGameObject("Camera");
+            camera.SetTag(Camera::MainCameraTag);
+            camera.AddComponent<Camera>();
+            auto& object = scene.CreateGameObject("Marker");
+            auto& canvas = object.AddComponent<CanvasComponent>();
+            auto& card = canvas.Root().AddChild<Image>("Card");
+            card.SetLayout(RectTransform::At({0, 0}, {0, 0}, {200, 100}, {0.5f, 1}));
+            object.AddComponent<WorldAnchor>().Target = card;
+            marker = &object;
+            this->card = card;
+        },
+        Options()};
 
     void MarkerAt(Vector3 position) {
         marker->GetTransform().SetPosition(position);
         world.Pump(2);
     }
-
 };
 
 // Straight ahead is the canvas centre; up and right move the card up and

@@ -1,4 +1,4 @@
-#include "engine/app/Random.h"
+#include "engine/loop/Random.h"
 
 #include "engine/loop/Runtime.h"
 

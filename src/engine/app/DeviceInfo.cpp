@@ -1,11 +1,10 @@
-#include "engine/app/SystemInfo.h"
+#include "engine/app/DeviceInfo.h"
 
 #include <sys/utsname.h>
 
 #include <fstream>
 
 #include "engine/app/Sha256.h"
-#include "engine/loop/Runtime.h"
 #include "foundation/logging/PlatformLog.h"
 
 namespace Engine {
@@ -82,18 +81,6 @@ DeviceInfo DeviceInfo::Read(const DeviceInfoSources& sources, std::string_view s
     std::string pretty = PrettyName(sources.OsReleaseFile);
     info.OperatingSystem = pretty.empty() ? os : os + " (" + pretty + ")";
     return info;
-}
-
-const std::string& SystemInfo::DeviceUniqueIdentifier() {
-    return Runtime::Current().Device().DeviceUniqueIdentifier;
-}
-
-const std::string& SystemInfo::DeviceModel() {
-    return Runtime::Current().Device().DeviceModel;
-}
-
-const std::string& SystemInfo::OperatingSystem() {
-    return Runtime::Current().Device().OperatingSystem;
 }
 
 }  // namespace Engine

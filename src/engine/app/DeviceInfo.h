@@ -31,12 +31,4 @@ struct DeviceInfo {
     static std::string IdentifierFrom(std::string_view machineId, std::string_view salt);
 };
 
-// The running engine instance's device facts (read once, at start).
-class SystemInfo {
-public:
-    static const std::string& DeviceUniqueIdentifier();
-    static const std::string& DeviceModel();
-    static const std::string& OperatingSystem();
-};
-
 }  // namespace Engine

@@ -1,4 +1,4 @@
-#include "engine/app/Application.h"
+#include "engine/loop/Application.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "engine/ui/WorldAnchor.h"
+#include "engine/render/WorldAnchor.h"
 
 #include <algorithm>
 
@@ -25,9 +25,8 @@ void WorldAnchor::Place() {
     }
     const Canvas& root = canvas->Root();
     const Vector2 screen = root.ScreenSize();
-    const Vector3 p = camera->WorldToScreenPoint(GetTransform().Position(),
-                                                 static_cast<int>(screen.x),
-                                                 static_cast<int>(screen.y));
+    const Vector3 p = camera->WorldToScreenPoint(
+        GetTransform().Position(), static_cast<int>(screen.x), static_cast<int>(screen.y));
     const bool inFront = p.z > camera->NearClipPlane();
     target->SetActive(inFront);
     if (!inFront)

@@ -1,4 +1,4 @@
-#include "engine/ui/InteractionSystems.h"
+#include "engine/setup/InteractionSystems.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
