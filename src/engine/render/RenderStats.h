@@ -6,6 +6,7 @@ namespace Engine {
 struct RenderStats {
     int DrawCalls = 0;
     int Instances = 0;
+    long Triangles = 0;  // submitted, over every instance and pass
     int Culled = 0;   // shapes left out as wholly outside the view
     int LeftOut = 0;  // shapes the quality level leaves out: too far or too small to see
     int OpaqueBatches = 0;

@@ -9,6 +9,7 @@
 #include "engine/render/Gl.h"
 #include "engine/render/MeshLibrary.h"
 #include "foundation/errors/Exceptions.h"
+#include "foundation/logging/PlatformLog.h"
 
 namespace Engine {
 
@@ -145,43 +146,33 @@ void main() {
 }
 )";
 
-// The sky: a grid over the screen whose corners work out the colour of their
-// view ray (horizon to zenith, and a glow around the sun); drawn on the far
-// plane, so only where nothing else is.
-constexpr int kSkyGrid = 24;
+// The sky: a grid from the lowest point of the sky the ground leaves visible
+// up to the top of the screen (over the whole screen without a ground),
+// drawn on the far plane, so only where nothing else is. Its corners work
+// out the colour of their view ray (horizon to zenith, and a glow around the
+// sun) and the pixels only blend those: a software rasteriser pays per pixel,
+// and the grid's few hundred corners cost less than the sky's pixels would.
+constexpr int kSkyColumns = 16, kSkyRows = 12;
 const char* const kSkyVertex = R"(
 uniform mat4 uInverseViewProj;
 uniform vec3 uCameraPos;
+uniform float uSkyBottom;  // lowest y of the sky on screen
 uniform vec3 uSkyTop;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform bool uGroundHides;
 out vec3 vColor;
-const int N = 24;
+const int kColumns = 16, kRows = 12;
 const ivec2 kCorner[6] = ivec2[](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1),
                                  ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
-vec3 RayAt(vec2 p) {
-    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
-    return normalize(far.xyz / far.w - uCameraPos);
-}
 void main() {
     int cell = gl_VertexID / 6;
-    vec2 corner = vec2(cell % N, cell / N);
-    vec2 p = (corner + vec2(kCorner[gl_VertexID % 6])) / float(N) * 2.0 - 1.0;
-    // Cells that lie wholly below the horizon are hidden by the ground: drop
-    // them so they cost no pixels.
-    vec2 lo = corner / float(N) * 2.0 - 1.0, hi = (corner + 1.0) / float(N) * 2.0 - 1.0;
-    float highest = max(max(RayAt(lo).y, RayAt(vec2(hi.x, lo.y)).y),
-                        max(RayAt(vec2(lo.x, hi.y)).y, RayAt(hi).y));
-    if (uGroundHides && highest < -0.02) {
-        vColor = vec3(0.0);
-        gl_Position = vec4(0.0, 0.0, -2.0, 1.0);
-        return;
-    }
-    vec3 dir = RayAt(p);
-    float up = clamp(dir.y, 0.0, 1.0);
-    vec3 color = mix(uHorizon, uSkyTop, sqrt(up));
+    vec2 grid = vec2(ivec2(cell % kColumns, cell / kColumns) + kCorner[gl_VertexID % 6]) /
+                vec2(float(kColumns), float(kRows));
+    vec2 p = vec2(grid.x * 2.0 - 1.0, mix(uSkyBottom, 1.0, grid.y));
+    vec4 far = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    vec3 color = mix(uHorizon, uSkyTop, sqrt(clamp(dir.y, 0.0, 1.0)));
     float s = max(dot(dir, -uSunDir), 0.0);
     color += uSunColor * (pow(s, 12.0) * 0.14 + pow(s, 90.0) * 0.5);
     vColor = sqrt(color);
@@ -332,6 +323,7 @@ Renderer::Renderer() {
     }
     glGenVertexArrays(1, &_skyVao);
     glGenBuffers(1, &_instanceBuffer);
+    _stageTimes.Enable(StageTimes::Requested());
     // A software rasteriser shades every sample, so multisampling would cost
     // it several times the frame: it draws one sample a pixel, and thin paint
     // keeps its coverage all the same (see MARKING).
@@ -485,6 +477,8 @@ Renderer::~Renderer() {
     for (std::uint32_t program :
          {_objectProgram, _markingProgram, _translucentProgram, _shadowProgram, _skyProgram})
         glDeleteProgram(program);
+    if (_stageTimes.Enabled() && _stageTimes.Frames() > 0)
+        Tarn::Shared::PlatformLog::Info(_stageTimes.Summary());
 }
 
 void Renderer::BindInstances(const GpuMesh& mesh, std::size_t first) {
@@ -510,6 +504,7 @@ void Renderer::DrawBatches(const std::vector<Batch>& batches, int& counter) {
         BindInstances(mesh, batch.First);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.Count));
+        _stats.Triangles += static_cast<long>(mesh.IndexCount / 3) * static_cast<long>(batch.Count);
         ++counter;
         ++_stats.DrawCalls;
     }
@@ -597,9 +592,11 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
     _sceneHeight = h;
     _sceneSamples = multi ? samples : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, multi ? _multiTarget.Fbo : scaled ? _lowTarget.Fbo : bound);
-    RenderScene(frame, w, h);
+    StageClock stage(_stageTimes);
+    RenderScene(frame, w, h, stage);
     if (!multi && !scaled) {
         glBindFramebuffer(GL_FRAMEBUFFER, bound);
+        _stageTimes.EndFrame(_stats.Triangles);
         return;
     }
     glDisable(GL_SCISSOR_TEST);
@@ -616,9 +613,11 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, bound);
     glViewport(0, 0, width, height);
+    stage.Mark(StageTimes::Resolve);
+    _stageTimes.EndFrame(_stats.Triangles);
 }
 
-void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
+void Renderer::RenderScene(const SceneFrame& frame, int width, int height, StageClock& stage) {
     _stats = {};
     if (width <= 0 || height <= 0)
         return;
@@ -629,13 +628,20 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height) {
     const Gathered items = Gather(frame, view, viewProjection, height);
     const FrameBatches batches = BuildBatches(frame, items);
     UploadInstances();
+    stage.Mark(StageTimes::Prepare);
     ClearTarget(width, height);
     SetSceneUniforms(frame, viewProjection);
+    stage.Mark(StageTimes::Clear);
     DrawOpaque(batches);
+    stage.Mark(StageTimes::Opaque);
     DrawMarkings(batches.Opaque, width, height);
+    stage.Mark(StageTimes::Markings);
     DrawSky(frame, viewProjection);
+    stage.Mark(StageTimes::Sky);
     DrawShadows(frame, batches.Opaque);
+    stage.Mark(StageTimes::Shadows);
     DrawTransparent(batches.Transparent);
+    stage.Mark(StageTimes::Transparent);
     RestoreState();
 }
 
@@ -852,21 +858,62 @@ void Renderer::DrawMarkings(const std::vector<Batch>& opaque, int width, int hei
 
 // The sky on the far plane, wherever nothing was drawn.
 void Renderer::DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection) {
+    const Matrix4x4 inverse = viewProjection.Inverse();
+    const float bottom = SkyBottom(frame, inverse);
+    if (bottom >= 1.0f)
+        return;  // the ground fills the view
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     const SceneLighting& light = frame.Lighting;
     glUseProgram(_skyProgram);
-    SetMatrix(_skyProgram, "uInverseViewProj", viewProjection.Inverse());
+    SetMatrix(_skyProgram, "uInverseViewProj", inverse);
     SetVector(_skyProgram, "uCameraPos", frame.Camera.Position);
+    SetFloat(_skyProgram, "uSkyBottom", bottom);
     SetLinearColor(_skyProgram, "uSkyTop", light.SkyTop);
     SetLinearColor(_skyProgram, "uHorizon", light.SkyHorizon);
     SetVector(_skyProgram, "uSunDir", light.SunDirection.Normalized());
     SetLinearColor(_skyProgram, "uSunColor", light.SunColor, light.SunIntensity);
-    glUniform1i(glGetUniformLocation(_skyProgram, "uGroundHides"), frame.Ground.Visible ? 1 : 0);
     glBindVertexArray(_skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, kSkyGrid * kSkyGrid * 6);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
     ++_stats.DrawCalls;
+}
+
+// The view ray's height runs linearly over the screen (the far plane is
+// flat), so the rays that just graze the ground's far edge form a straight
+// line: the sky starts a little below its lower end. Without a ground, or
+// with the camera under it or upside down, the sky covers the screen.
+float Renderer::SkyBottom(const SceneFrame& frame, const Matrix4x4& inverse) {
+    const Vector3 eye = frame.Camera.Position;
+    auto ray = [&](float x, float y) {
+        float p[4];
+        for (int r = 0; r < 4; ++r)
+            p[r] = inverse.At(r, 0) * x + inverse.At(r, 1) * y + inverse.At(r, 2) + inverse.At(r, 3);
+        return Vector3{p[0] / p[3] - eye.x, p[1] / p[3] - eye.y, p[2] / p[3] - eye.z};
+    };
+    if (!frame.Ground.Visible || eye.y <= 0)
+        return -1.0f;
+    // The ground is drawn out to its edge or the far plane, whichever is
+    // nearer; rays that fall more steeply than towards there meet it.
+    const float reach = std::min(frame.Ground.Extent, frame.Camera.FarClip);
+    const float slope = -1.5f * eye.y / std::max(reach, 1.0f);
+    bool hidden = true;  // every corner of the screen looks at the ground
+    for (const float x : {-1.0f, 1.0f})
+        for (const float y : {-1.0f, 1.0f})
+            hidden = hidden && ray(x, y).Normalized().y < slope;
+    if (hidden)
+        return 2.0f;
+    const float a = ray(0, 0).y, b = ray(1, 0).y - a, c = ray(0, 1).y - a;
+    if (c < 1e-6f)
+        return -1.0f;
+    float lowest = 2.0f;
+    for (const float x : {-1.0f, 1.0f}) {
+        // Where the ray falls at `slope`, its length taken at the horizon.
+        const float horizon = -(a + b * x) / c;
+        const float y = (slope * ray(x, horizon).Magnitude() - a - b * x) / c;
+        lowest = std::min(lowest, y);
+    }
+    return std::max(lowest, -1.0f);
 }
 
 // Shadows of lit opaque shapes, flattened onto the ground along the sun's
@@ -881,7 +928,11 @@ void Renderer::DrawShadows(const SceneFrame& frame, const std::vector<Batch>& op
     glUseProgram(_shadowProgram);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    // Flattened along the sun's rays, the faces turned to the sun cover the
+    // shadow once, front side up; the faces turned away cover it again, back
+    // side up: culling them halves the pixels the pass costs.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, 0, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);

@@ -8,6 +8,7 @@
 #include "engine/render/MeshData.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/SceneFrame.h"
+#include "engine/render/StageTimes.h"
 
 namespace Engine {
 
@@ -93,7 +94,7 @@ private:
     };
 
     // One frame, stage by stage.
-    void RenderScene(const SceneFrame& frame, int width, int height);
+    void RenderScene(const SceneFrame& frame, int width, int height, StageClock& stage);
     Gathered Gather(const SceneFrame& frame, const Matrix4x4& view, const Matrix4x4& viewProjection,
                     int height);
     FrameBatches BuildBatches(const SceneFrame& frame, const Gathered& items);
@@ -103,6 +104,9 @@ private:
     void DrawOpaque(const FrameBatches& batches);
     void DrawMarkings(const std::vector<Batch>& opaque, int width, int height);
     void DrawSky(const SceneFrame& frame, const Matrix4x4& viewProjection);
+    // The lowest y (-1 to 1) of the sky on screen; 1 or more where the
+    // ground hides it all.
+    static float SkyBottom(const SceneFrame& frame, const Matrix4x4& inverse);
     void DrawShadows(const SceneFrame& frame, const std::vector<Batch>& opaque);
     void DrawTransparent(const std::vector<Batch>& transparent);
     void RestoreState();
@@ -138,6 +142,7 @@ private:
     bool _castersInRange = false;  // this frame has shapes within shadow distance
     Target _lowTarget;             // the scene below full resolution
     Target _multiTarget;           // the multisampled scene
+    StageTimes _stageTimes;        // where the frames' time went, when asked for
 };
 
 }  // namespace Engine

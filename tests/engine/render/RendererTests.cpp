@@ -88,6 +88,39 @@ TEST_F(RendererTest, SkyAboveTheHorizonAndGroundBelowIt) {
     EXPECT_LT(ground.r, 160);
 }
 
+// The sky is drawn only down to just below the horizon: between it and the
+// ground no pixel keeps the black the frame is cleared to, however the
+// camera stands (rolled, the horizon slanting across the screen; high up;
+// pitched down), and a view of the ground alone draws no sky at all.
+TEST_F(RendererTest, SkyAndGroundLeaveNoGapBetweenThem) {
+    frame.Ground.Visible = true;
+    const struct {
+        const char* what;
+        Vector3 eye, target;
+        float roll;  // degrees about the view direction
+        bool skyDrawn;
+    } cases[] = {
+        {"level", {0, 2, 0}, {0, 2, -10}, 0, true},
+        {"rolled", {0, 2, 0}, {0, 2, -10}, 25, true},
+        {"rolled the other way and turned", {3, 2, 1}, {-7, 1, 3}, -40, true},
+        {"high up", {0, 60, 0}, {0, 55, -30}, 0, true},
+        {"pitched down", {0, 5, 0}, {0, 0, -12}, 0, true},
+        {"looking up", {0, 2, 0}, {0, 12, -4}, 0, true},
+        {"straight down", {0, 30, 0}, {0, 0, -0.01f}, 0, false},
+    };
+    for (const auto& c : cases) {
+        frame.Camera = CameraView::LookAt(c.eye, c.target, 60);
+        frame.Camera.Rotation = frame.Camera.Rotation * Quaternion::Euler(0, 0, c.roll);
+        const Image image = Draw();
+        int black = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                black += Brightness(image.At(x, y)) < 24 ? 1 : 0;
+        EXPECT_EQ(black, 0) << c.what;
+        EXPECT_EQ(renderer->Stats().DrawCalls, c.skyDrawn ? 2 : 1) << c.what;  // ground, sky
+    }
+}
+
 TEST_F(RendererTest, GrassLiesBeyondTheLot) {
     frame.Ground.Visible = true;
     frame.Ground.LotHalfWidth = 5;
@@ -183,8 +216,8 @@ TEST_P(RendererBatchingTest, EqualBoxesAreOneInstancedDraw) {
     const RenderStats& stats = renderer->Stats();
     EXPECT_EQ(stats.Culled, 0);
     EXPECT_EQ(stats.Instances, n + 1);  // and the ground
-    // Sky, ground, the boxes, their shadows.
-    EXPECT_EQ(stats.DrawCalls, 4);
+    // Ground, the boxes, their shadows; looking straight down, no sky.
+    EXPECT_EQ(stats.DrawCalls, 3);
     EXPECT_EQ(stats.OpaqueBatches, 2);
     EXPECT_EQ(stats.ShadowBatches, 1);
 }
