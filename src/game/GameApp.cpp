@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifetime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/loop/Application.h"
 #include "engine/loop/HeadlessBackend.h"
 #include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
@@ -215,17 +216,24 @@ std::optional<int> GameApp::LoadInput(Session& run) const {
 }
 
 void GameApp::StartOutput(Session& run) const {
-    if (!_cl.Headless) {
-        // Sound in a window; without a sound device the game goes on silent.
-        if (auto output = SdlAudioOutput::Open()) {
-            AudioSystem::Current().SetBackend(std::move(output));
-        }
-    }
+    // Sound in a window starts after the first frame (StartSound): opening
+    // the device can take a tenth of a second, and the loading screen needs
+    // none.
     if (run.Window) {
         RenderSystemOptions renderOptions;
         renderOptions.DrawEveryFrame = !_cl.Headless || _cl.Offscreen;
+        // The glyph atlas is kept in the data folder when the run has one.
+        if (run.Options.PersistSettings)
+            renderOptions.GlyphAtlasCache = Application::DataPath() / "glyph-atlas.bin";
         RenderSystem::Install(*run.Engine, *run.Window, renderOptions);
     }
+}
+
+void GameApp::StartSound() {
+    // Without a sound device the game goes on silent. Sounds started before
+    // the output is there start on it where they are.
+    if (auto output = SdlAudioOutput::Open())
+        AudioSystem::Current().SetBackend(std::move(output));
 }
 
 void GameApp::BootGame(Session& run) const {
@@ -294,8 +302,13 @@ int GameApp::RunWindowed(Session& run) {
     LevelRunWatch levels(run.LastLevel, runtime.RandomSeed());
     int code = 0;
     auto runStart = std::chrono::steady_clock::now();
+    bool soundStarted = false;
     while (!runtime.HasQuit()) {
         TimedFrame(run);
+        if (!soundStarted) {
+            StartSound();
+            soundStarted = true;
+        }
         if (auto line = levels.AfterFrame(Time::UnscaledTimeSinceStart()))
             PrintLine(*line);
         if (run.LastLevel && _cl.Autopilot && !runtime.IsQuitRequested()) {

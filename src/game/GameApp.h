@@ -40,6 +40,8 @@ private:
     std::optional<int> ConfigureRuntime(Session& run) const;
     std::optional<int> LoadInput(Session& run) const;
     void StartOutput(Session& run) const;
+    // Opens the sound output of a window (after its first frame).
+    static void StartSound();
     void BootGame(Session& run) const;
     void AddRunTools(Session& run) const;
     int RunWindowed(Session& run);

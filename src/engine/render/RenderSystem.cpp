@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiCover.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/errors/Guarded.h"
@@ -43,10 +44,17 @@ RenderSystem* RenderSystem::TryCurrent() {
 RenderSystem::RenderSystem(SdlWindow& window, RenderSystemOptions options)
     : _window(window),
       _options(std::move(options)),
-      _renderer(std::make_unique<Renderer>()),
-      _ui(std::make_unique<UiRenderer>(_options.FontFolder)) {}
+      _ui(std::make_unique<UiRenderer>(_options.FontFolder, _options.GlyphAtlasCache)) {}
 
 RenderSystem::~RenderSystem() = default;
+
+Renderer& RenderSystem::SceneRenderer() {
+    // Made when first needed: its shaders cost milliseconds that a first
+    // frame under a covering screen does not have to pay.
+    if (!_renderer)
+        _renderer = std::make_unique<Renderer>();
+    return *_renderer;
+}
 
 int RenderSystem::Width() const {
     return _window.Width();
@@ -82,10 +90,7 @@ Image RenderSystem::Capture() const {
     return Renderer::ReadPixels(Width(), Height());
 }
 
-void RenderSystem::Draw() {
-    const int w = Width(), h = Height();
-    auto start = std::chrono::steady_clock::now();
-
+void RenderSystem::DrawScene(int w, int h) {
     _frameItems.Clear();
     for (const DrawItem& item : _static.Items())
         _frameItems.Add(item);
@@ -98,15 +103,33 @@ void RenderSystem::Draw() {
     frame.Ground = Ground;
     frame.Items = &_frameItems;
     frame.Time = static_cast<float>(Runtime::TryCurrent() ? Time::UnscaledTimeSinceStart() : 0.0);
-    _renderer->SetQualityLevel(QualitySettings::GetQualityLevel());
-    _renderer->Render(frame, w, h);
-    _stats = _renderer->Stats();
+    Renderer& renderer = SceneRenderer();
+    renderer.SetQualityLevel(QualitySettings::GetQualityLevel());
+    renderer.Render(frame, w, h);
+    _stats = renderer.Stats();
+}
+
+void RenderSystem::Draw() {
+    const int w = Width(), h = Height();
+    auto start = std::chrono::steady_clock::now();
+    std::vector<UI::UiDrawItem> uiItems;
+    if (auto* ui = UI::UiSystem::TryCurrent())
+        uiItems = ui->BuildDrawList();
+    const double buildMs = MillisecondsSince(start);
+    start = std::chrono::steady_clock::now();
+    // A screen that covers the whole window (the loading screen) hides the
+    // 3D scene and whatever UI lies under it: none of it is drawn.
+    if (auto cover = LastCoveringItem(uiItems, w, h)) {
+        uiItems.erase(uiItems.begin(), uiItems.begin() + static_cast<std::ptrdiff_t>(*cover));
+        _stats = {};
+    } else {
+        DrawScene(w, h);
+    }
     _timings.SceneMs = MillisecondsSince(start);
 
     start = std::chrono::steady_clock::now();
     _ui->BeginFrame(w, h, Runtime::TryCurrent() ? Time::UnscaledDeltaTime() : 1.0f / 60.0f);
-    if (auto* ui = UI::UiSystem::TryCurrent())
-        _ui->DrawItems(ui->BuildDrawList());
+    _ui->DrawItems(uiItems);
     _ui->EndFrame();
     // An offscreen buffer is never swapped, and no swap holds the next frame
     // back: finish this one here, or a fast run queues frame after frame in
@@ -115,7 +138,7 @@ void RenderSystem::Draw() {
     if (_window.IsOffscreen())
         glFinish();
     _stats.UiDrawCalls = _ui->DrawCalls();
-    _timings.UiMs = MillisecondsSince(start);
+    _timings.UiMs = buildMs + MillisecondsSince(start);
     ++_framesDrawn;
 }
 

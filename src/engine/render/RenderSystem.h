@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct RenderSystemOptions {
     bool DrawEveryFrame = true;
     // Folder of the UI fonts (DejaVu Sans).
     std::string FontFolder = "/usr/share/fonts/truetype/dejavu";
+    // File that keeps the UI's glyph atlas between runs (empty: none); one
+    // built from other fonts or settings, or broken, is built again.
+    std::filesystem::path GlyphAtlasCache;
 };
 
 // Milliseconds of CPU time the last drawn frame spent in each part.
@@ -82,10 +86,12 @@ public:
     std::uint64_t FramesDrawn() const { return _framesDrawn; }
     const RenderStats& LastStats() const { return _stats; }
     const RenderTimings& LastTimings() const { return _timings; }
-    Renderer& SceneRenderer() { return *_renderer; }
+    // The 3D renderer, made on first use (the first frame with a 3D scene).
+    Renderer& SceneRenderer();
     UiRenderer& Ui() { return *_ui; }
 
-    // Draws one frame now (the render phase does this).
+    // Draws one frame now (the render phase does this). A frame whose UI
+    // covers the whole window with an opaque screen draws no 3D scene.
     void Draw();
 
     void BeforeFrame() override;
@@ -93,6 +99,8 @@ public:
     void OnSceneUnloading(Scene&) override;
 
 private:
+    void DrawScene(int width, int height);
+
     struct Pending {
         std::uint64_t Frame;  // 0: the current frame
         std::string Path;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/render/Gl.h"
+#include "engine/render/GlyphAtlasCache.h"
 #include "foundation/logging/PlatformLog.h"
 
 namespace Engine {
@@ -53,6 +54,31 @@ const ImWchar kGlyphRanges[] = {
 constexpr float kBakedSizes[] = {26.0f, 64.0f};
 constexpr std::size_t kSizeCount = 2;
 
+// Everything the glyph atlas is made from, for its cache: the font files
+// (path, size, change time), the sizes, ranges and builder settings, and
+// the UI library's version.
+std::string AtlasKey(const std::filesystem::path& regular, const std::filesystem::path& bold,
+                     const ImFontAtlas& atlas, const ImFontConfig& config) {
+    std::string key =
+        "imgui " + std::to_string(IMGUI_VERSION_NUM) + "; flags " + std::to_string(atlas.Flags) +
+        "; padding " + std::to_string(atlas.TexGlyphPadding) + "; width " +
+        std::to_string(atlas.TexDesiredWidth) + "; oversample " +
+        std::to_string(config.OversampleH) + "x" + std::to_string(config.OversampleV) + "; sizes";
+    for (float size : kBakedSizes)
+        key += " " + std::to_string(size);
+    key += "; ranges";
+    for (const ImWchar* r = kGlyphRanges; *r != 0; ++r)
+        key += " " + std::to_string(*r);
+    for (const auto& file : {regular, bold}) {
+        std::error_code sizeError, timeError;
+        const auto size = std::filesystem::file_size(file, sizeError);
+        const auto changed = std::filesystem::last_write_time(file, timeError);
+        key += "; " + file.string() + " " + (sizeError ? "none" : std::to_string(size)) + " " +
+               (timeError ? "none" : std::to_string(changed.time_since_epoch().count()));
+    }
+    return key;
+}
+
 }  // namespace
 
 struct UiRenderer::Fonts {
@@ -60,13 +86,17 @@ struct UiRenderer::Fonts {
     ImFont* Bold[kSizeCount] = {};
 };
 
-UiRenderer::UiRenderer(std::string fontFolder) : _fonts(std::make_unique<Fonts>()) {
+UiRenderer::UiRenderer(std::string fontFolder, std::filesystem::path atlasCache)
+    : _fonts(std::make_unique<Fonts>()) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     _context = ImGui::CreateContext();
     ImGui::SetCurrentContext(_context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    // No software mouse cursor is drawn, and a texture needs no power-of-two
+    // height: the atlas holds the glyphs and little else.
+    io.Fonts->Flags |= ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoPowerOfTwoHeight;
 
     namespace fs = std::filesystem;
     const fs::path regular = fs::path(fontFolder) / "DejaVuSans.ttf";
@@ -76,13 +106,39 @@ UiRenderer::UiRenderer(std::string fontFolder) : _fonts(std::make_unique<Fonts>(
         ImFontConfig config;
         config.OversampleH = 2;
         config.OversampleV = 1;
-        for (std::size_t i = 0; i < kSizeCount; ++i) {
-            _fonts->Regular[i] = io.Fonts->AddFontFromFileTTF(regular.c_str(), kBakedSizes[i],
-                                                              &config, kGlyphRanges);
-            _fonts->Bold[i] = fs::is_regular_file(bold, ec)
-                                  ? io.Fonts->AddFontFromFileTTF(bold.c_str(), kBakedSizes[i],
-                                                                 &config, kGlyphRanges)
-                                  : _fonts->Regular[i];
+        const bool hasBold = fs::is_regular_file(bold, ec);
+        // The fonts in the atlas's order: regular then bold at each size.
+        const int perSize = hasBold ? 2 : 1;
+        auto pick = [&] {
+            for (std::size_t i = 0; i < kSizeCount; ++i) {
+                const int at = static_cast<int>(i) * perSize;
+                _fonts->Regular[i] = io.Fonts->Fonts[at];
+                _fonts->Bold[i] = io.Fonts->Fonts[at + perSize - 1];
+            }
+        };
+        const std::string key = AtlasKey(regular, bold, *io.Fonts, config);
+        if (!atlasCache.empty() && LoadCachedAtlas(atlasCache, key) &&
+            io.Fonts->Fonts.Size == static_cast<int>(kSizeCount) * perSize) {
+            pick();
+            _atlasFromCache = true;
+        } else {
+            io.Fonts->Clear();
+            io.Fonts->Flags |=
+                ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoPowerOfTwoHeight;
+            for (float size : kBakedSizes) {
+                io.Fonts->AddFontFromFileTTF(regular.c_str(), size, &config, kGlyphRanges);
+                if (hasBold)
+                    io.Fonts->AddFontFromFileTTF(bold.c_str(), size, &config, kGlyphRanges);
+            }
+            if (io.Fonts->Build() &&
+                io.Fonts->Fonts.Size == static_cast<int>(kSizeCount) * perSize) {
+                pick();
+                io.Fonts->ClearInputData();  // the font files' bytes
+                if (!atlasCache.empty())
+                    SaveAtlas(atlasCache, key);
+            } else {
+                io.Fonts->Clear();
+            }
         }
         _hasDejaVu = _fonts->Regular[0] != nullptr;
     }
@@ -92,8 +148,8 @@ UiRenderer::UiRenderer(std::string fontFolder) : _fonts(std::make_unique<Fonts>(
         ImFont* fallback = io.Fonts->AddFontDefault();
         for (std::size_t i = 0; i < kSizeCount; ++i)
             _fonts->Regular[i] = _fonts->Bold[i] = fallback;
+        io.Fonts->Build();  // glyph metrics are there from the start (measuring, HasGlyph)
     }
-    io.Fonts->Build();  // glyph metrics are there from the start (measuring, HasGlyph)
     ImGui_ImplOpenGL3_Init("#version 330 core");
     UploadAlphaAtlas();
     RegisterBuiltInSprites();
@@ -114,14 +170,45 @@ UiRenderer::~UiRenderer() {
     ImGui::SetCurrentContext(previous == _context ? nullptr : previous);
 }
 
+bool UiRenderer::LoadCachedAtlas(const std::filesystem::path& file, const std::string& key) {
+    GlyphAtlasCache cache(file);
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    const auto result = cache.Load(atlas, key);
+    if (result.What == GlyphAtlasCache::Outcome::Broken)
+        Tarn::Shared::PlatformLog::Warning("The glyph atlas cache '" + file.string() +
+                                           "' is not usable (" + result.Why +
+                                           "); the atlas is built again");
+    return result.What == GlyphAtlasCache::Outcome::Loaded;
+}
+
+void UiRenderer::SaveAtlas(const std::filesystem::path& file, const std::string& key) {
+    std::string why;
+    if (!GlyphAtlasCache(file).Save(*ImGui::GetIO().Fonts, key, &why))
+        Tarn::Shared::PlatformLog::Warning("The glyph atlas cache '" + file.string() +
+                                           "' was not written (" + why +
+                                           "); the next run builds the atlas again");
+}
+
 void UiRenderer::UploadAlphaAtlas() {
     ImGuiIO& io = ImGui::GetIO();
-    // The backend makes its objects now and its own font texture with them
-    // (four bytes a texel); that one is replaced by a one-byte texture whose
-    // coverage the sampler hands out as alpha under white, which is what the
-    // shader multiplies the vertex colour by. The pixels on the CPU side go.
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    // The backend makes its objects now and, with them, a font texture of
+    // four bytes a texel from the atlas it finds. It is shown a one-texel
+    // stand-in, so no four-byte copy of the real atlas is ever made (on the
+    // CPU or in the driver), and its texture goes at once. The real atlas
+    // becomes a one-byte texture whose coverage the sampler hands out as
+    // alpha under white, which is what the shader multiplies the vertex
+    // colour by. The pixels on the CPU side go after upload.
+    ImFontAtlas* atlas = io.Fonts;
+    {
+        ImFontAtlas standIn;
+        standIn.TexPixelsAlpha8 = static_cast<unsigned char*>(IM_ALLOC(1));
+        standIn.TexPixelsAlpha8[0] = 0xFF;
+        standIn.TexWidth = standIn.TexHeight = 1;
+        io.Fonts = &standIn;
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        io.Fonts = atlas;
+    }
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);

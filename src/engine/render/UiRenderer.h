@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,8 +47,12 @@ class UiRenderer {
 public:
     static constexpr const char* DefaultFontFolder = "/usr/share/fonts/truetype/dejavu";
 
-    // Missing font files are logged as a warning and ImGui's built-in font is used.
-    explicit UiRenderer(std::string fontFolder = DefaultFontFolder);
+    // Missing font files are logged as a warning and ImGui's built-in font is
+    // used. With an `atlasCache` file the glyph atlas is loaded from it when
+    // it was built from the same fonts and settings, and otherwise built and
+    // written there for the next run (a stale or broken file is replaced).
+    explicit UiRenderer(std::string fontFolder = DefaultFontFolder,
+                        std::filesystem::path atlasCache = {});
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -62,6 +67,8 @@ public:
     int DrawCalls() const { return _drawCalls; }
     // Whether the DejaVu fonts were loaded (false: the built-in fallback).
     bool HasDejaVu() const { return _hasDejaVu; }
+    // Whether the glyph atlas was loaded from its cache file.
+    bool AtlasFromCache() const { return _atlasFromCache; }
     // Whether `codepoint` has a glyph in the loaded font.
     bool HasGlyph(char32_t codepoint) const;
     // Size in texels of the glyph atlas (one byte a texel).
@@ -126,6 +133,8 @@ private:
     Vector2 ToWindow(Vector2 p, const UI::Affine2D& transform) const;
     ImFont* FontFor(float pixelSize, bool bold) const;
     void RegisterBuiltInSprites();
+    bool LoadCachedAtlas(const std::filesystem::path& file, const std::string& key);
+    void SaveAtlas(const std::filesystem::path& file, const std::string& key);
     void UploadAlphaAtlas();
 
     ImGuiContext* _context = nullptr;
@@ -134,6 +143,7 @@ private:
     int _atlasHeight = 0;
     std::unique_ptr<Fonts> _fonts;
     bool _hasDejaVu = false;
+    bool _atlasFromCache = false;
     bool _inFrame = false;
     CanvasScaler _canvas;
     std::vector<float> _opacity{1.0f};

@@ -244,6 +244,30 @@ TEST_F(RenderSystemTest, UiPanelIsDrawnOverTheScene) {
     EXPECT_GE(system->LastStats().UiDrawCalls, 1);
 }
 
+TEST_F(RenderSystemTest, AScreenOverTheWholeWindowHidesTheScene) {
+    InstallInteractionSystems(world->Runtime());
+    AddCamera();
+    AddBox(Color::Red());
+    GameObject& screen = world->ActiveScene().CreateGameObject("Screen");
+    auto& canvas = screen.AddComponent<UI::CanvasComponent>();
+    auto& cover = canvas.Root().AddChild<UI::Image>("Cover", Color::Green());
+    cover.SetLayout(UI::RectTransform::Stretch());
+    auto& badge = cover.AddChild<UI::Image>("Badge", Color{0, 0, 1});
+    badge.SetLayout(UI::RectTransform::TopLeft(0, 0, 480, 540));
+    world->Pump(1);
+    Image frame = system->Capture();
+    EXPECT_GT(frame.At(W / 2, H / 2).g, 240) << "the screen, not the box behind it";
+    EXPECT_GT(frame.At(W / 16, H / 8).b, 240) << "what lies on the screen is drawn";
+    EXPECT_EQ(system->LastStats().DrawCalls, 0) << "no 3D draw under the screen";
+    EXPECT_GE(system->LastStats().UiDrawCalls, 1);
+
+    // A screen that lets the scene through does not hide it.
+    cover.SetColor(Color{0, 1, 0, 0.5f});
+    world->Pump(1);
+    EXPECT_GT(system->LastStats().DrawCalls, 0);
+    EXPECT_GT(system->Capture().At(W / 2, H / 2).r, 60) << "the box shows through";
+}
+
 class RenderOnDemandTest : public RenderSystemTest {
 protected:
     RenderOnDemandTest() { drawEveryFrame = false; }

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/render/Gl.h"
 #include "engine/render/OffscreenGl.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
+#include "support/RecordingLogSink.h"
 
 using namespace Engine;
 
@@ -211,6 +216,68 @@ TEST_F(UiRendererTest, MissingFontFallsBackToTheBuiltInOne) {
     EXPECT_TRUE(fallback.HasGlyph(U'A'));
     Image image = Draw([](UiRenderer&) {});
     (void)image;
+}
+
+TEST_F(UiRendererTest, TheGlyphAtlasIsKeptInItsCacheFileAndABrokenOneIsBuiltAgain) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("ui-glyph-atlas-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const fs::path file = folder / "glyph-atlas.bin";
+    const char* text = "Park it. Every wheel — 12 €";
+    auto picture = [&](UiRenderer& renderer) {
+        ClearTo(Color::Black());
+        renderer.BeginFrame(W, H);
+        renderer.Text({0, 0, 1920, 1080}, text, TextStyle{});
+        renderer.EndFrame();
+        return Renderer::ReadPixels(W, H);
+    };
+    auto same = [](const Image& a, const Image& b) {
+        return a.Width == b.Width && a.Height == b.Height && a.Pixels == b.Pixels;
+    };
+
+    UiRenderer built(UiRenderer::DefaultFontFolder, file);
+    ASSERT_TRUE(built.HasDejaVu());
+    EXPECT_FALSE(built.AtlasFromCache());
+    ASSERT_TRUE(fs::exists(file)) << "the built atlas is written for the next run";
+    const Image shown = picture(built);
+    {
+        UiRenderer cached(UiRenderer::DefaultFontFolder, file);
+        EXPECT_TRUE(cached.AtlasFromCache());
+        EXPECT_TRUE(cached.HasDejaVu());
+        EXPECT_TRUE(cached.HasGlyph(U'€'));
+        EXPECT_EQ(cached.AtlasWidth(), built.AtlasWidth());
+        EXPECT_EQ(cached.AtlasHeight(), built.AtlasHeight());
+        EXPECT_EQ(cached.MeasureText(text, 40, true).x, built.MeasureText(text, 40, true).x);
+        EXPECT_TRUE(same(picture(cached), shown)) << "the text looks the same";
+    }
+    {
+        // A file cut short: told once, built again, and the file mended.
+        fs::resize_file(file, fs::file_size(file) / 2);
+        TestSupport::CapturedLog log;
+        UiRenderer rebuilt(UiRenderer::DefaultFontFolder, file);
+        EXPECT_FALSE(rebuilt.AtlasFromCache());
+        EXPECT_TRUE(rebuilt.HasDejaVu());
+        EXPECT_EQ(log.Sink->Count("glyph atlas cache"), 1u);
+        EXPECT_TRUE(same(picture(rebuilt), shown));
+        UiRenderer again(UiRenderer::DefaultFontFolder, file);
+        EXPECT_TRUE(again.AtlasFromCache());
+    }
+    {
+        // Fonts from another folder make another atlas: the file is stale,
+        // not broken, and is replaced without a warning.
+        const fs::path fonts = folder / "fonts";
+        fs::create_directories(fonts);
+        for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
+            fs::copy_file(fs::path(UiRenderer::DefaultFontFolder) / name, fonts / name);
+        TestSupport::CapturedLog log;
+        UiRenderer other(fonts.string(), file);
+        EXPECT_FALSE(other.AtlasFromCache());
+        EXPECT_EQ(log.Sink->Count("glyph atlas cache"), 0u);
+        UiRenderer otherAgain(fonts.string(), file);
+        EXPECT_TRUE(otherAgain.AtlasFromCache());
+    }
+    fs::remove_all(folder);
 }
 
 TEST_F(UiRendererTest, SpritesDrawInsideTheirRectangle) {
