@@ -8,7 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/StaticBatch.h"
 #include "game/CameraCeiling.h"
 #include "game/LevelInfo.h"
 #include "game/LevelZones.h"
@@ -33,8 +33,9 @@ GameObject& Child(GameObject& parent, const std::string& name, Vector3 position,
     return object;
 }
 
-// A painted line a few millimetres above the asphalt.
-void Marking(GameObject& parent, const LayoutMarking& m) {
+// A painted line a few millimetres above the asphalt, merged into the
+// level's look (paint never moves).
+void Marking(StaticBatch& look, const LayoutMarking& m) {
     Vector3 from{m.From.x, 0.012f, m.From.y}, to{m.To.x, 0.012f, m.To.y};
     Vector3 along = to - from;
     float length = along.Magnitude();
@@ -42,19 +43,20 @@ void Marking(GameObject& parent, const LayoutMarking& m) {
         return;
     }
     float yaw = std::atan2(-along.x, -along.z) * 57.29578f;
-    GameObject& line = Child(parent, "Marking", (from + to) * 0.5f, Yaw(yaw));
-    line.GetTransform().SetLocalScale({m.Width, 0.01f, length + m.Width});
-    auto& renderer = line.AddComponent<MeshRenderer>(MeshId::Box, Material::Flat(m.Color));
-    (void)renderer;
+    look.Add(MeshId::Box,
+             Matrix4x4::TRS((from + to) * 0.5f, Yaw(yaw), {m.Width, 0.01f, length + m.Width}),
+             Material::Flat(m.Color));
 }
 
-// A solid box standing on the ground.
-void Block(GameObject& parent, const std::string& name, const LayoutBox& box) {
+// A solid box standing on the ground: an object with its collider, its
+// look merged into the level's.
+void Block(GameObject& parent, StaticBatch& look, const std::string& name, const LayoutBox& box) {
     Vector3 position = box.Pose.Position + Vector3{0, box.Size.y / 2, 0};
     GameObject& block = Child(parent, name, position, Yaw(box.Pose.Yaw));
     block.GetTransform().SetLocalScale(box.Size);
-    block.AddComponent<MeshRenderer>(MeshId::Box, Material::Solid(box.Color));
     block.AddComponent<BoxCollider>();
+    look.Add(MeshId::Box, Matrix4x4::TRS(position, Yaw(box.Pose.Yaw), box.Size),
+             Material::Solid(box.Color));
 }
 
 }  // namespace
@@ -72,15 +74,18 @@ GameObject& LevelBuilder::Build(std::shared_ptr<const LevelLayout> layout, const
     GameObject& ground = Child(root, "Ground", {0, -0.5f, 0});
     ground.AddComponent<BoxCollider>(Vector3{l.GroundSize.x + 60, 1, l.GroundSize.y + 60});
 
-    GameObject& paint = Child(root, "Markings", {});
+    // Everything of the lot that never moves (paint, walls, scenery) is drawn
+    // as a few merged meshes under "Look".
+    StaticBatch look;
     for (const auto& m : l.Markings)
-        Marking(paint, m);
+        Marking(look, m);
     GameObject& walls = Child(root, "Walls", {});
     for (const auto& w : l.Walls)
-        Block(walls, "Wall", w);
+        Block(walls, look, "Wall", w);
     for (const auto& c : l.Curbs)
-        Block(walls, "Curb", c);
-    LotScenery::Build(root, l);
+        Block(walls, look, "Curb", c);
+    LotScenery::Build(root, l, look);
+    look.Instantiate(Child(root, "Look", {}), "Look");
 
     // Parked and waiting cars alike are traffic: hitting one is a crash.
     GameObject& parked = Child(root, "ParkedCars", {});

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/StaticBatch.h"
 #include "game/ThemeLook.h"
 
 namespace {
@@ -17,14 +19,32 @@ using namespace Engine;
 
 constexpr float kDegrees = 57.29578f;
 
-GameObject& Piece(GameObject& parent, MeshId mesh, Vector3 centre, Vector3 size,
-                  const Material& material, float yaw = 0) {
-    GameObject& part = GameObject::Create("Scenery", &parent.GetTransform());
+// The scenery under construction: its root, and the batch its pieces are
+// merged into (scenery never moves).
+struct Dressing {
+    GameObject& Root;
+    StaticBatch& Batch;
+};
+
+Matrix4x4 PieceModel(Vector3 centre, Vector3 size, float yaw) {
+    return Matrix4x4::TRS(centre, yaw != 0 ? Quaternion::Euler(0, yaw, 0) : Quaternion::Identity(),
+                          size);
+}
+
+// A piece of scenery in the root's frame, drawn as part of the batch.
+void Piece(Dressing& d, MeshId mesh, Vector3 centre, Vector3 size, const Material& material,
+           float yaw = 0) {
+    d.Batch.Add(mesh, PieceModel(centre, size, yaw), material);
+}
+
+// A piece with an object of its own, placed as Piece places it.
+GameObject& PieceObject(Dressing& d, const std::string& name, Vector3 centre, Vector3 size,
+                        float yaw = 0) {
+    GameObject& part = GameObject::Create(name, &d.Root.GetTransform());
     part.GetTransform().SetLocalPosition(centre);
     if (yaw != 0)
         part.GetTransform().SetLocalRotation(Quaternion::Euler(0, yaw, 0));
     part.GetTransform().SetLocalScale(size);
-    part.AddComponent<MeshRenderer>(mesh, material);
     return part;
 }
 
@@ -87,7 +107,7 @@ Vector2 Flat(const Vector3& v) {
 
 // --- outdoors ------------------------------------------------------------
 
-void AddCurbAndFence(GameObject& root, const LevelLayout& l, const ThemeLook& look) {
+void AddCurbAndFence(Dressing& root, const LevelLayout& l, const ThemeLook& look) {
     const Material curb = NoShadow(Material::Solid(look.Curb));
     const Material metal = NoShadow(Material::Solid(Color::Hex(0x36493f)));
     for (const Side& side : SidesOf(l)) {
@@ -108,7 +128,7 @@ void AddCurbAndFence(GameObject& root, const LevelLayout& l, const ThemeLook& lo
     }
 }
 
-void AddLamp(GameObject& root, Vector2 foot, Vector2 inward, const ThemeLook& look) {
+void AddLamp(Dressing& root, Vector2 foot, Vector2 inward, const ThemeLook& look) {
     const Material pole = Material::Solid(Color::Hex(0x5d6268));
     const float height = 6.2f, reach = 1.9f;
     Piece(root, MeshId::Cylinder, OnGround(foot, height / 2), {0.16f, height, 0.16f}, pole);
@@ -127,7 +147,7 @@ void AddLamp(GameObject& root, Vector2 foot, Vector2 inward, const ThemeLook& lo
     }
 }
 
-void AddLamps(GameObject& root, const LevelLayout& l, const ThemeLook& look) {
+void AddLamps(Dressing& root, const LevelLayout& l, const ThemeLook& look) {
     for (const Side& side : SidesOf(l)) {
         const int count = std::max(1, static_cast<int>(std::round(side.Length / 16.0f)));
         for (int i = 0; i < count; ++i) {
@@ -138,7 +158,7 @@ void AddLamps(GameObject& root, const LevelLayout& l, const ThemeLook& look) {
     }
 }
 
-void AddTree(GameObject& root, Vector2 at, int variant) {
+void AddTree(Dressing& root, Vector2 at, int variant) {
     const Material bark = Material::Solid(Color::Hex(0x6b4a2f));
     const Material leaves = Material::Solid(Color::Hex(variant % 2 ? 0x3f7a3a : 0x4d8a3f));
     const Material light = Material::Solid(Color::Hex(0x5f9c4a));
@@ -148,7 +168,7 @@ void AddTree(GameObject& root, Vector2 at, int variant) {
     Piece(root, MeshId::Box, OnGround(at, 4.1f), {1.7f, 1.2f, 1.7f}, light, yaw);
 }
 
-void AddPlanter(GameObject& root, Vector2 at, float yaw) {
+void AddPlanter(Dressing& root, Vector2 at, float yaw) {
     Piece(root, MeshId::Box, OnGround(at, 0.3f), {2.4f, 0.6f, 1.2f},
           Material::Solid(Color::Hex(0xa29d92)), yaw);
     Piece(root, MeshId::Box, OnGround(at, 0.85f), {2.1f, 0.5f, 0.9f},
@@ -156,7 +176,7 @@ void AddPlanter(GameObject& root, Vector2 at, float yaw) {
 }
 
 // Trees in the verge between the lamps, a planter every third place.
-void AddGreenery(GameObject& root, const LevelLayout& l) {
+void AddGreenery(Dressing& root, const LevelLayout& l) {
     int n = 0;
     for (const Side& side : SidesOf(l)) {
         const int count = std::max(1, static_cast<int>(std::round(side.Length / 9.0f)));
@@ -172,7 +192,7 @@ void AddGreenery(GameObject& root, const LevelLayout& l) {
 }
 
 // Window bands, one per storey, on a facade of `width` facing `out`.
-void AddWindows(GameObject& root, Vector2 face, Vector2 along, Vector2 out, float width,
+void AddWindows(Dressing& root, Vector2 face, Vector2 along, Vector2 out, float width,
                 float height, int seed, const ThemeLook& look) {
     const float yaw = YawAlong(along);
     int storey = 0;
@@ -187,7 +207,7 @@ void AddWindows(GameObject& root, Vector2 face, Vector2 along, Vector2 out, floa
 }
 
 // A ring of buildings beyond the verge, their fronts towards the lot.
-void AddBuildings(GameObject& root, const LevelLayout& l, const ThemeLook& look) {
+void AddBuildings(Dressing& root, const LevelLayout& l, const ThemeLook& look) {
     static constexpr float Widths[] = {14, 10, 18, 12, 16};
     static constexpr float Heights[] = {9, 14, 7.5f, 11, 17};
     static constexpr std::uint32_t Facades[] = {0xb8a48c, 0x8f9aa3, 0xc9c2b5, 0x7d6f63, 0xa3887a};
@@ -214,7 +234,7 @@ void AddBuildings(GameObject& root, const LevelLayout& l, const ThemeLook& look)
 }
 
 // Strings of bulbs across the lot, high over the cars.
-void AddBulbStrings(GameObject& root, const LevelLayout& l) {
+void AddBulbStrings(Dressing& root, const LevelLayout& l) {
     static constexpr std::uint32_t Colours[] = {0xffd65c, 0xff6b5c, 0x6bd1ff, 0x9dff7a};
     const Material cable = NoShadow(Material::Solid(Color::Hex(0x222222)));
     const float hz = l.GroundSize.y / 2;
@@ -234,14 +254,15 @@ void AddBulbStrings(GameObject& root, const LevelLayout& l) {
 
 // --- underground -----------------------------------------------------------
 
-void AddGarage(GameObject& root, const LevelLayout& l) {
+void AddGarage(Dressing& root, const LevelLayout& l) {
     const float h = LotScenery::CeilingHeight;
     const Material concrete = NoShadow(Material::Solid(Color::Hex(0x8e9094)));
     // The ceiling faces down: seen from below only, so a camera above it
     // still sees the lot.
-    GameObject& ceiling = Piece(root, MeshId::Plane, {0, h, 0},
-                                {l.GroundSize.x + 2, 1, l.GroundSize.y + 2}, concrete);
+    GameObject& ceiling =
+        PieceObject(root, "Scenery", {0, h, 0}, {l.GroundSize.x + 2, 1, l.GroundSize.y + 2});
     ceiling.GetTransform().SetLocalRotation(Quaternion::Euler(180, 0, 0));
+    ceiling.AddComponent<MeshRenderer>(MeshId::Plane, concrete);
     // Walls from the floor up to the ceiling, behind the lot's own walls.
     for (const Side& side : SidesOf(l))
         Piece(root, MeshId::Box, OnGround(side.Middle + side.Out * 0.25f, h / 2),
@@ -262,9 +283,9 @@ void AddGarage(GameObject& root, const LevelLayout& l) {
                              (static_cast<float>(j) - static_cast<float>(nz - 1) / 2) * stepZ};
             if (LotScenery::PillarFits(l, at)) {
                 const float s = LotScenery::PillarSize;
-                GameObject& p = Piece(root, MeshId::Box, OnGround(at, h / 2), {s, h, s}, pillar);
-                p.SetName("Pillar");
-                p.AddComponent<BoxCollider>();
+                Piece(root, MeshId::Box, OnGround(at, h / 2), {s, h, s}, pillar);
+                PieceObject(root, "Pillar", OnGround(at, h / 2), {s, h, s})
+                    .AddComponent<BoxCollider>();
                 Piece(root, MeshId::Box, OnGround(at, 0.3f), {s + 0.04f, 0.6f, s + 0.04f}, band);
             }
             Piece(root, MeshId::Box, OnGround(at + Vector2{stepX / 2, stepZ / 2}, h - 0.05f),
@@ -274,7 +295,7 @@ void AddGarage(GameObject& root, const LevelLayout& l) {
 
 // --- blocks inside the lot -------------------------------------------------
 
-void DressBlocks(GameObject& root, const LevelLayout& l, const ThemeLook& look) {
+void DressBlocks(Dressing& root, const LevelLayout& l, const ThemeLook& look) {
     int seed = 0;
     for (const LayoutBox& w : l.Walls) {
         const float height = w.Size.y;
@@ -340,19 +361,19 @@ bool LotScenery::PillarFits(const LevelLayout& l, Vector2 at) {
     return true;
 }
 
-GameObject& LotScenery::Build(GameObject& level, const LevelLayout& layout) {
-    GameObject& root = GameObject::Create("Scenery", &level.GetTransform());
-    const ThemeLook look = ThemeLook::For(layout.Theme);
-    if (look.Covered) {
+GameObject& LotScenery::Build(GameObject& level, const LevelLayout& layout, StaticBatch& look) {
+    Dressing root{GameObject::Create("Scenery", &level.GetTransform()), look};
+    const ThemeLook theme = ThemeLook::For(layout.Theme);
+    if (theme.Covered) {
         AddGarage(root, layout);
     } else {
-        AddCurbAndFence(root, layout, look);
-        AddLamps(root, layout, look);
+        AddCurbAndFence(root, layout, theme);
+        AddLamps(root, layout, theme);
         AddGreenery(root, layout);
-        AddBuildings(root, layout, look);
-        if (look.Dark)
+        AddBuildings(root, layout, theme);
+        if (theme.Dark)
             AddBulbStrings(root, layout);
     }
-    DressBlocks(root, layout, look);
-    return root;
+    DressBlocks(root, layout, theme);
+    return root.Root;
 }

@@ -3,6 +3,7 @@
 #include "config/LevelLayout.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Vector2.h"
+#include "engine/render/StaticBatch.h"
 
 // Dresses a level's lot for its theme, from its layout: outdoors a raised
 // curb, a fence, lamp posts, trees and planters and a ring of buildings, all
@@ -23,8 +24,11 @@ public:
     static constexpr float CeilingHeight = 4.4f;
     static constexpr float PillarSize = 0.7f;
 
-    // Builds the scenery as a child "Scenery" of the level's root.
-    static Engine::GameObject& Build(Engine::GameObject& level, const LevelLayout& layout);
+    // Builds the scenery: its look merged into `look` (in the level root's
+    // frame; scenery never moves), and a child "Scenery" of the level's root
+    // that holds the pillars' colliders and the garage ceiling.
+    static Engine::GameObject& Build(Engine::GameObject& level, const LevelLayout& layout,
+                                     Engine::StaticBatch& look);
 
     // Whether a pillar centred at `at` (x, z) keeps clear of everything the
     // layout holds and of the way the car drives.

@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Vector3.h"
+
 namespace Engine {
 
 // The renderer's built-in shapes (MeshLibrary gives further ids to shapes
 // that game code adds). Each is a unit shape centred on its origin:
 // a 1 m cube, a cylinder of 1 m diameter and height along +Y, and a 1 m square
 // lying in the XZ plane facing +Y. Scale them with the model matrix.
-enum class MeshId : std::uint8_t { Box, Cylinder, Plane };
+enum class MeshId : std::uint16_t { Box, Cylinder, Plane };
 
 inline constexpr int MeshCount = 3;
 
@@ -31,6 +34,25 @@ struct MeshData {
     // Adds a flat triangle (with a colour, as AddQuad).
     void AddTriangle(const float (&a)[3], const float (&b)[3], const float (&c)[3],
                      const float (&normal)[3], const float* rgb = nullptr);
+
+    // Appends `other`'s triangles moved by `transform`: corners as points,
+    // normals through the inverse transpose (so a stretched box keeps them
+    // square to its faces), and the winding turned where the transform
+    // mirrors. With `rgb`, the appended corners take that colour times their
+    // own; corners of either mesh without colours count as white.
+    void Append(const MeshData& other, const Matrix4x4& transform, const float* rgb = nullptr);
+
+    // Where a mesh moved into the unit cube stood: its centre and size.
+    struct Placement {
+        Vector3 Centre;
+        Vector3 Size;
+        Matrix4x4 Model() const;  // puts the unit-cube mesh back in place
+    };
+    // Moves and scales the corners into the unit cube around the origin (as
+    // library shapes are) and returns where the mesh stood. Normals are
+    // stretched to match, so drawn with the returned model matrix the mesh
+    // looks as before. A size flat along an axis counts as 1 cm.
+    Placement FitIntoUnitCube();
 
     static MeshData Box();
     static MeshData Cylinder(int segments = 12);

@@ -13,14 +13,17 @@ struct Entry {
     std::string Name;
     MeshData Shape;
     std::uint64_t Revision = 1;
+    bool Free = false;  // removed: Add may hand the id out again
 };
 
 std::vector<Entry>& Entries() {
-    static std::vector<Entry> entries = [] {
-        std::vector<Entry> built;
+    // Never destroyed: objects that give their shapes back when they go may
+    // still be going at exit.
+    static std::vector<Entry>& entries = *[] {
+        auto* built = new std::vector<Entry>;
         const char* names[MeshCount] = {"Box", "Cylinder", "Plane"};
         for (int i = 0; i < MeshCount; ++i)
-            built.push_back({names[i], MeshData::For(static_cast<MeshId>(i)), 1});
+            built->push_back({names[i], MeshData::For(static_cast<MeshId>(i)), 1});
         return built;
     }();
     return entries;
@@ -60,8 +63,17 @@ MeshId MeshLibrary::Add(const std::string& name, MeshData shape) {
     Check(name, shape);
     auto& entries = Entries();
     for (Entry& entry : entries)
-        if (entry.Name == name) {
+        if (!entry.Free && entry.Name == name) {
             entry.Shape = std::move(shape);
+            ++entry.Revision;
+            return static_cast<MeshId>(&entry - entries.data());
+        }
+    for (Entry& entry : entries)
+        if (entry.Free) {
+            // The revision goes on counting, so a renderer uploads the new shape.
+            entry.Name = name;
+            entry.Shape = std::move(shape);
+            entry.Free = false;
             ++entry.Revision;
             return static_cast<MeshId>(&entry - entries.data());
         }
@@ -76,9 +88,24 @@ MeshId MeshLibrary::Add(const std::string& name, MeshData shape) {
 std::optional<MeshId> MeshLibrary::Find(const std::string& name) {
     const auto& entries = Entries();
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].Name == name)
+        if (!entries[i].Free && entries[i].Name == name)
             return static_cast<MeshId>(i);
     return std::nullopt;
+}
+
+void MeshLibrary::Remove(MeshId id) {
+    const auto index = static_cast<std::size_t>(id);
+    if (index < static_cast<std::size_t>(MeshCount))
+        throw Tarn::Shared::ArgumentException(
+            "the built-in shape " + std::to_string(index) + " cannot be removed", "id");
+    At(id);  // refuses an id never given out
+    Entry& entry = Entries()[index];
+    if (entry.Free)
+        return;
+    entry.Name.clear();
+    entry.Shape = MeshData{};
+    entry.Free = true;
+    ++entry.Revision;
 }
 
 const MeshData& MeshLibrary::Shape(MeshId id) {

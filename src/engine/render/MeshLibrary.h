@@ -16,7 +16,7 @@ namespace Engine {
 // uploading one when it is first drawn or has changed.
 class MeshLibrary {
 public:
-    static constexpr int MaxMeshes = 256;
+    static constexpr int MaxMeshes = 2048;
 
     // Adds `shape` under `name` and returns its id; a name added before keeps
     // its id and takes the new shape. ArgumentException for a shape without
@@ -25,6 +25,12 @@ public:
     // is full.
     static MeshId Add(const std::string& name, MeshData shape);
     static std::optional<MeshId> Find(const std::string& name);
+    // Gives up an added shape: its id draws nothing until Add hands it out
+    // again for a new shape. For shapes made for one scene (a lot's merged
+    // scenery), so the library does not fill up as scenes come and go.
+    // ArgumentException for a built-in shape or an id never given out;
+    // removing a removed shape does nothing.
+    static void Remove(MeshId id);
     // The shape of `id`; ArgumentException for an id the library never gave out.
     static const MeshData& Shape(MeshId id);
     // The number of ids given out, built-in shapes included (ids 0 .. Count() - 1).
