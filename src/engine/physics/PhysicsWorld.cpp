@@ -62,6 +62,10 @@ struct PhysicsWorld::Body {
     bool Touched = true;
     // Awake or touched as the last step began.
     bool LiveAtStep = true;
+    // The broadphase box was last computed while the body was asleep and
+    // left alone, so computing it again gives the same box (see
+    // RestingWorld::updateAabbs).
+    bool AabbSettled = false;
 
     // Whether the last step may have changed the body's pose or contacts.
     bool Live() const { return LiveAtStep || Touched || Rigid->isActive(); }
@@ -118,12 +122,69 @@ bool PairMatters(const PhysicsWorld::Body& a, const PhysicsWorld::Body& b) {
 
 }  // namespace
 
+namespace {
+
+// The broadphase tree moves a box that was not updated for two steps from
+// its set of moving boxes to its set of fixed ones. While every box is
+// updated at every step (Bullet's own way, the old path) that never
+// happens; RestingWorld leaves out the updates that would change nothing,
+// and this holds the fixed-set move back, so that both trees, and with them
+// the order in which pairs are found, stay exactly as on the old path.
+struct SteadyBroadphase final : btDbvtBroadphase {
+    bool HoldFixedSet = true;
+
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override {
+        if (!HoldFixedSet) {
+            btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+            return;
+        }
+        // The pass moves the list of the stage it steps to; with that list
+        // out of its sight it moves nothing, and the list is put back as
+        // the stage it now is.
+        const int next = (m_stageCurrent + 1) % STAGECOUNT;
+        btDbvtProxy* held = m_stageRoots[next];
+        m_stageRoots[next] = nullptr;
+        btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+        m_stageRoots[next] = held;
+    }
+};
+
+// Bullet's world, whose box pass leaves out sleeping bodies that the last
+// pass already saw asleep and that nothing changed since: their pose (and
+// for a dynamic body the pose Bullet predicts from its zero velocity) is
+// the one their box was made from, so the update would set the same box.
+class RestingWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    bool SkipSettled = true;
+
+    void updateAabbs() override {
+        if (!SkipSettled) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            auto* body = static_cast<PhysicsWorld::Body*>(object->getUserPointer());
+            const bool active = object->isActive();
+            if (body != nullptr && body->AabbSettled && !active && !body->LiveAtStep)
+                continue;
+            updateSingleAabb(object);
+            if (body != nullptr)
+                body->AabbSettled = !active && !body->LiveAtStep;
+        }
+    }
+};
+
+}  // namespace
+
 struct PhysicsWorld::Native_ {
     btDefaultCollisionConfiguration Config;
     btCollisionDispatcher Dispatcher{&Config};
-    btDbvtBroadphase Broadphase;
+    SteadyBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;
-    btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
+    RestingWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
     LayerPairFilter Filter;
 };
 
@@ -278,6 +339,7 @@ BodyId PhysicsWorld::CreateBody(const BodySettings& settings) {
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, body->Motion.get(), body->Shape.get());
     body->Rigid = std::make_unique<btRigidBody>(info);
     body->Rigid->setUserPointer(body.get());
+    body->Rigid->setUserIndex(static_cast<int>(body->Id));
     ApplyMassAndFlags(*body);
     BodyId id = body->Id;
     Body& ref = *body;
@@ -298,6 +360,7 @@ std::vector<PairEvent> PhysicsWorld::EndPairsWhere(
                                       [&](const PairEvent& p) { return !ends(p); });
     ended.assign(keep, _pairs.end());
     _pairs.erase(keep, _pairs.end());
+    PairsChanged();
     return ended;
 }
 
@@ -657,8 +720,15 @@ std::uint64_t PhysicsWorld::KeyOf(const Body& body, int childIndex) const {
 void PhysicsWorld::GatherPairs() {
     // A manifold whose two bodies both rested through the step and were left
     // alone was neither refreshed nor solved by Bullet, so its pairs are the
-    // ones already in _pairs: only the others are gathered again.
-    auto live = [this](const Body& b) { return !_skipResting || b.Live(); };
+    // ones already in _pairs: only the others are gathered again. Which
+    // bodies are live is worked out once, by id, for all the looks below.
+    _liveById.assign(_byId.size(), 0);
+    for (const auto& b : _all)
+        _liveById[b->Id] = !_skipResting || b->Live();
+    auto liveId = [this](int id) {
+        return id > 0 && static_cast<std::size_t>(id) < _liveById.size() &&
+               _liveById[static_cast<std::size_t>(id)] != 0;
+    };
     std::vector<PairEvent>& now = _scratch;
     now.clear();
     btCollisionDispatcher& dispatcher = _native->Dispatcher;
@@ -668,11 +738,12 @@ void PhysicsWorld::GatherPairs() {
         int n = m->getNumContacts();
         if (n == 0)
             continue;
+        // Every body of this world carries its id as Bullet's user index.
+        if (!liveId(m->getBody0()->getUserIndex()) && !liveId(m->getBody1()->getUserIndex()))
+            continue;
         const auto* b0 = static_cast<const Body*>(m->getBody0()->getUserPointer());
         const auto* b1 = static_cast<const Body*>(m->getBody1()->getUserPointer());
         if (b0 == nullptr || b1 == nullptr || b0 == b1)
-            continue;
-        if (!live(*b0) && !live(*b1))
             continue;
         bool trigger = b0->S.Trigger || b1->S.Trigger;
         float slop = trigger ? 0.0f : kSolidTouchSlop;
@@ -708,31 +779,55 @@ void PhysicsWorld::GatherPairs() {
     }
     std::stable_sort(now.begin(), now.end(), PairLess);
     // One entry per pair: the first point, with the impulses of all points.
-    std::vector<PairEvent> merged;
+    std::vector<PairEvent>& merged = _merged;
+    merged.clear();
     for (const PairEvent& e : now) {
         if (!merged.empty() && SamePair(merged.back(), e))
             merged.back().Impulse += e.Impulse;
         else
             merged.push_back(e);
     }
-    // The pairs of the last step, split into those gathered again (they
-    // have a live body) and those kept as they were; both stay sorted.
-    std::vector<PairEvent> before, kept;
-    for (const PairEvent& p : _pairs) {
-        if (live(Look(p.BodyA)) || live(Look(p.BodyB)))
-            before.push_back(p);
-        else
-            kept.push_back(p);
-    }
+    // The pairs of the last step that are gathered again (they have a live
+    // body), in order, and where they stand; the others are kept as they were.
+    _livePairAt.clear();
+    for (std::size_t i = 0; i < _pairBodies.size(); ++i)
+        if (_liveById[_pairBodies[i].first] != 0 || _liveById[_pairBodies[i].second] != 0)
+            _livePairAt.push_back(i);
+    std::vector<PairEvent>& before = _before;
+    before.clear();
+    for (std::size_t i : _livePairAt)
+        before.push_back(_pairs[i]);
     _enters.clear();
     _exits.clear();
     std::set_difference(merged.begin(), merged.end(), before.begin(), before.end(),
                         std::back_inserter(_enters), PairLess);
     std::set_difference(before.begin(), before.end(), merged.begin(), merged.end(),
                         std::back_inserter(_exits), PairLess);
+    if (_enters.empty() && _exits.empty()) {
+        // The same pairs as before: only their contact data is new.
+        for (std::size_t k = 0; k < _livePairAt.size(); ++k)
+            _pairs[_livePairAt[k]] = merged[k];
+        return;
+    }
+    std::vector<PairEvent>& kept = _before;
+    kept.clear();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < _pairs.size(); ++i) {
+        if (next < _livePairAt.size() && _livePairAt[next] == i)
+            ++next;
+        else
+            kept.push_back(_pairs[i]);
+    }
     _pairs.clear();
     std::merge(kept.begin(), kept.end(), merged.begin(), merged.end(), std::back_inserter(_pairs),
                PairLess);
+    PairsChanged();
+}
+
+void PhysicsWorld::PairsChanged() {
+    _pairBodies.clear();
+    for (const PairEvent& p : _pairs)
+        _pairBodies.emplace_back(p.BodyA, p.BodyB);
 }
 
 bool PhysicsWorld::AreTouching(BodyId a, BodyId b) const {
@@ -852,6 +947,12 @@ btRigidBody* PhysicsWorld::NativeBody(BodyId id) const {
     if (b.S.Type != BodyType::Static)
         b.Touched = true;
     return b.Rigid.get();
+}
+
+void PhysicsWorld::SetSkipResting(bool skip) {
+    _skipResting = skip;
+    _native->World.SkipSettled = skip;
+    _native->Broadphase.HoldFixedSet = skip;
 }
 
 bool PhysicsWorld::WasLive(BodyId id) const {

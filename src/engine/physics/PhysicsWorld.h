@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Quaternion.h"
@@ -162,11 +163,13 @@ public:
     // Resting bodies cost next to nothing: the pair comparison looks again
     // only at the contacts of bodies that were awake in the last step or
     // were changed since the step before (the pairs of two resting bodies
-    // cannot have begun or ended), and WasLive() tells the component layer
-    // which poses may have moved. Off, every contact is looked at again
-    // each step and WasLive() always says yes; the events are the same
-    // either way (benchmarks and tests compare the two).
-    void SetSkipResting(bool skip) { _skipResting = skip; }
+    // cannot have begun or ended), WasLive() tells the component layer
+    // which poses may have moved, and Bullet leaves the broadphase boxes of
+    // bodies that sleep and were left alone as they are. Off, every contact
+    // and every box is looked at again each step and WasLive() always says
+    // yes; the events and the simulation are the same to the bit either
+    // way (benchmarks and tests compare the two).
+    void SetSkipResting(bool skip);
     bool SkipsResting() const { return _skipResting; }
     // Whether the last step may have moved the body or changed its pairs:
     // it was awake during it, or was changed through this class since the
@@ -204,6 +207,8 @@ private:
     std::uint64_t KeyOf(const Body& body, int childIndex) const;
     std::vector<PairEvent> EndPairsWhere(const std::function<bool(const PairEvent&)>& ends);
     void GatherPairs();
+    // Brings _pairBodies up to date after _pairs changed.
+    void PairsChanged();
 
     struct Native_;
     std::unique_ptr<Native_> _native;
@@ -215,7 +220,15 @@ private:
     std::vector<std::uint32_t> _layerMasks;
     std::vector<IPhysicsStepListener*> _listeners;
     std::vector<PairEvent> _pairs, _enters, _exits;
-    std::vector<PairEvent> _scratch;  // the contact points of one gathering
+    // The bodies of each entry of _pairs, in the same order: the pairs of
+    // live bodies are found without walking the whole contact data.
+    std::vector<std::pair<BodyId, BodyId>> _pairBodies;
+    // Scratch space of GatherPairs, kept to spare allocations: the contact
+    // points of one gathering, its pairs, the earlier pairs of live bodies
+    // and where they stood, and which bodies are live (by id).
+    std::vector<PairEvent> _scratch, _merged, _before;
+    std::vector<std::size_t> _livePairAt;
+    std::vector<std::uint8_t> _liveById;
     float _lastDt = 0.02f;
     bool _skipResting = true;
 };

@@ -204,3 +204,92 @@ TEST(RestingBodiesTest, ABodyFallingThroughASleepingTriggerIsReported) {
     const auto& log = zone.GetComponent<ContactLog>()->Lines;
     EXPECT_EQ(log, (std::vector<std::string>{"TriggerEnter Crate", "TriggerExit Crate"}));
 }
+
+namespace {
+
+// A lot of crates and props that all fall asleep, then a heavy car driven
+// through them: it wakes and scatters a few at every step, so new pairs are
+// found among sleeping boxes all the time. Returns every pose to the bit and
+// every touching pair, step by step, and checks on the way that each crate's
+// Transform has its body's pose after every step.
+struct DriveThrough {
+    std::vector<std::string> Lines;
+    std::size_t AsleepBeforeCar = 0;
+    int CratesMoved = 0;
+    int OutOfSync = 0;
+};
+
+DriveThrough RunDriveThrough(bool skipResting) {
+    PhysicsTestWorld w;
+    PhysicsWorld& world = w.Physics->World();
+    world.SetSkipResting(skipResting);
+    MakeBox("Ground", {0, -0.5f, 0}, {200, 1, 200}, false, kNoBody);
+    std::vector<GameObject*> crates;
+    for (int i = 0; i < 64; ++i)
+        crates.push_back(&MakeBox("Crate" + std::to_string(i),
+                                  {static_cast<float>(i % 8) * 1.6f, 0.5f,
+                                   static_cast<float>(i / 8) * 1.6f},
+                                  {1, 1, 1}, false, kDynamic));
+    GameObject& holder = GameObject::Create("Props");
+    std::vector<GameObject*> props;
+    for (int i = 0; i < 16; ++i)
+        props.push_back(&Prop("Prop" + std::to_string(i),
+                              {static_cast<float>(i % 4) * 3.2f + 0.8f, 0,
+                               static_cast<float>(i / 4) * 3.2f + 0.8f},
+                              holder.GetTransform()));
+    std::vector<Vector3> rested(crates.size());
+
+    DriveThrough run;
+    GameObject* car = nullptr;
+    for (int step = 0; step < 420; ++step) {
+        if (step == 200) {
+            run.AsleepBeforeCar = world.SleepingCount();
+            for (std::size_t i = 0; i < crates.size(); ++i)
+                rested[i] = crates[i]->GetTransform().Position();
+            car = &MakeBox("Car", {-4, 0.8f, -4}, {1.8f, 1.4f, 4.2f}, false, kDynamic);
+            car->GetComponent<Rigidbody>()->SetMass(1200);
+            car->GetTransform().SetRotation(Quaternion::Euler(0, 45, 0));
+        }
+        if (car != nullptr && step < 330)  // driven, then left to roll out
+            car->GetComponent<Rigidbody>()->SetVelocity({6, 0, 6});
+        w.Steps(1);
+        const std::string at = std::to_string(step) + " ";
+        for (GameObject* o : crates) {
+            const Engine::Transform& t = o->GetTransform();
+            const auto* rb = o->GetComponent<Rigidbody>();
+            run.OutOfSync += t.Position() == rb->Position() ? 0 : 1;
+            run.Lines.push_back(at + o->Name() + " " + Bits(t.Position(), t.Rotation()));
+        }
+        for (GameObject* o : props)
+            for (const std::string& line : o->GetComponent<ContactLog>()->Lines)
+                run.Lines.push_back(at + o->Name() + " " + line);
+        for (GameObject* o : props)
+            o->GetComponent<ContactLog>()->Lines.clear();
+        if (car != nullptr)
+            run.Lines.push_back(at + "Car " + Bits(car->GetTransform().Position(),
+                                                   car->GetTransform().Rotation()));
+        for (const Engine::PairEvent& p : world.CurrentPairs())
+            run.Lines.push_back(at + "pair " + std::to_string(p.BodyA) + ":" +
+                                std::to_string(p.KeyA) + " " + std::to_string(p.BodyB) + ":" +
+                                std::to_string(p.KeyB));
+    }
+    for (std::size_t i = 0; i < crates.size(); ++i)
+        run.CratesMoved +=
+            Vector3::Distance(crates[i]->GetTransform().Position(), rested[i]) > 0.5f ? 1 : 0;
+    return run;
+}
+
+}  // namespace
+
+// Bodies woken from their sleep by a car behave exactly as when every body
+// is redone at every step, and their poses reach their Transforms.
+TEST(RestingBodiesTest, ACarDrivenThroughSleepingCratesMovesThemAsOnTheOldPath) {
+    const DriveThrough skipping = RunDriveThrough(true);
+    const DriveThrough everything = RunDriveThrough(false);
+    EXPECT_GE(skipping.AsleepBeforeCar, 64u + 16u);
+    EXPECT_GE(skipping.CratesMoved, 8);
+    EXPECT_EQ(skipping.OutOfSync, 0);
+    ASSERT_EQ(skipping.Lines.size(), everything.Lines.size());
+    for (std::size_t i = 0; i < skipping.Lines.size(); ++i)
+        ASSERT_EQ(skipping.Lines[i], everything.Lines[i]) << "line " << i;
+}
