@@ -4,9 +4,9 @@
 // drivable car idling at the edge, as in a level. "Standing" leaves them
 // standing, asleep; "Fallen" knocks each over first (without the fade, so
 // they stay) and waits until all lie still and asleep. The second argument
-// 1 makes the physics bridge redo every body and contact each step, as it
-// did before resting bodies were skipped, for a side-by-side figure in one
-// run. Counters: frame p50 / p99 in microseconds over all frames (about one
+// 1 makes the physics bridge redo every body and contact each step, and
+// Bullet every broadphase box and motion prediction, as before resting
+// bodies were skipped, for a side-by-side figure in one run. Counters: frame p50 / p99 in microseconds over all frames (about one
 // in six has no physics step at 60 frames a second), the p50 of the world's
 // step itself (Bullet and the car's hooks, without the bridge around it),
 // and how many props slept.

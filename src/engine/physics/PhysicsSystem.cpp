@@ -196,6 +196,7 @@ void PhysicsSystem::UpdateOwnBody(Collider& c, Rigidbody* carrier) {
         c._body = _world->CreateBody(s);
         c._ownBody = true;
         c._synced.Record(t);
+        c._synced.Layer = -1;
         return;
     }
     DeliverEnded(_world->SetBoxes(c._body, {box}));
@@ -249,6 +250,7 @@ void PhysicsSystem::Rebuild(GameObject& object) {
         s.AngularDrag = rb->_angularDrag;
         rb->_body = _world->CreateBody(s);
         rb->_synced.Record(t);
+        rb->_synced.Layer = -1;
     } else {
         ended = _world->SetBoxes(rb->_body, std::move(boxes));
         _world->SetTrigger(rb->_body, triggerBody);
@@ -269,6 +271,14 @@ void PhysicsSystem::Rebuild(GameObject& object) {
     DeliverEnded(ended);
 }
 
+void PhysicsSystem::SyncLayer(BodyId body, int layer, SyncedPose& synced) {
+    if (synced.Layer == layer)
+        return;
+    if (_world->GetLayer(body) != layer)
+        _world->SetLayer(body, layer);
+    synced.Layer = layer;
+}
+
 void PhysicsSystem::SyncBeforeStep() {
     RebuildDirty();
     const bool skip = _world->SkipsResting();
@@ -276,8 +286,7 @@ void PhysicsSystem::SyncBeforeStep() {
         if (rb->_body == 0)
             continue;
         GameObject& object = rb->GetGameObject();
-        if (_world->GetLayer(rb->_body) != object.Layer())
-            _world->SetLayer(rb->_body, object.Layer());
+        SyncLayer(rb->_body, object.Layer(), rb->_synced);
         const Transform& t = object.GetTransform();
         // Not moved since the last look: a kinematic body is already on its
         // way there (unless something else moved it), a dynamic one is there.
@@ -307,8 +316,7 @@ void PhysicsSystem::SyncBeforeStep() {
         if (!c->_ownBody || c->_body == 0)
             continue;
         GameObject& object = c->GetGameObject();
-        if (_world->GetLayer(c->_body) != object.Layer())
-            _world->SetLayer(c->_body, object.Layer());
+        SyncLayer(c->_body, object.Layer(), c->_synced);
         const Transform& t = object.GetTransform();
         if (skip && c->_synced.Unchanged(t))
             continue;

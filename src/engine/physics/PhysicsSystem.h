@@ -15,6 +15,7 @@ class Collider;
 class GameObject;
 class Rigidbody;
 class Runtime;
+struct SyncedPose;
 class Transform;
 
 // A ray hit against colliders.
@@ -79,6 +80,8 @@ private:
     void Rebuild(GameObject& object);
     void UpdateOwnBody(Collider& collider, Rigidbody* attached);
     void ReleaseOwnBody(Collider& collider);
+    // Gives the body the object's layer unless it had it at the last look.
+    void SyncLayer(BodyId body, int layer, SyncedPose& synced);
     void SyncBeforeStep();
     void SyncAfterStep();
     void Deliver(const PairEvent& pair, bool begun);

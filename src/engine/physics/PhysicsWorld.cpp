@@ -62,10 +62,11 @@ struct PhysicsWorld::Body {
     bool Touched = true;
     // Awake or touched as the last step began.
     bool LiveAtStep = true;
-    // The broadphase box was last computed while the body was asleep and
-    // left alone, so computing it again gives the same box (see
-    // RestingWorld::updateAabbs).
+    // The broadphase box, or the pose Bullet predicts for the step, was
+    // last computed while the body was asleep and left alone, so computing
+    // it again gives the same (see RestingWorld).
     bool AabbSettled = false;
+    bool PredictionSettled = false;
 
     // Whether the last step may have changed the body's pose or contacts.
     bool Live() const { return LiveAtStep || Touched || Rigid->isActive(); }
@@ -149,15 +150,38 @@ struct SteadyBroadphase final : btDbvtBroadphase {
     }
 };
 
-// Bullet's world, whose box pass leaves out sleeping bodies that the last
-// pass already saw asleep and that nothing changed since: their pose (and
-// for a dynamic body the pose Bullet predicts from its zero velocity) is
-// the one their box was made from, so the update would set the same box.
+// Bullet's world, whose per-body passes leave out sleeping bodies that the
+// same pass of the last step already saw asleep and that nothing changed
+// since. Such a body keeps its pose and its zero velocity, so the pass
+// would write what it wrote then:
+//   - the motion prediction: damping leaves a zero velocity at zero, and
+//     the pose predicted from it is the one predicted last step;
+//   - the box pass: the box made from that pose is the box already set.
 class RestingWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
     bool SkipSettled = true;
+
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        if (!SkipSettled) {
+            btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+            return;
+        }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* rigid = m_nonStaticRigidBodies[i];
+            if (rigid->isStaticOrKinematicObject())
+                continue;
+            auto* body = static_cast<PhysicsWorld::Body*>(rigid->getUserPointer());
+            const bool quiet = !rigid->isActive() && body != nullptr && !body->LiveAtStep;
+            if (quiet && body->PredictionSettled)
+                continue;
+            rigid->applyDamping(timeStep);
+            rigid->predictIntegratedTransform(timeStep, rigid->getInterpolationWorldTransform());
+            if (body != nullptr)
+                body->PredictionSettled = quiet;
+        }
+    }
 
     void updateAabbs() override {
         if (!SkipSettled) {
@@ -950,6 +974,11 @@ btRigidBody* PhysicsWorld::NativeBody(BodyId id) const {
 }
 
 void PhysicsWorld::SetSkipResting(bool skip) {
+    if (skip == _skipResting)
+        return;
+    // The old path does not keep the settled marks up to date.
+    for (auto& b : _all)
+        b->AabbSettled = b->PredictionSettled = false;
     _skipResting = skip;
     _native->World.SkipSettled = skip;
     _native->Broadphase.HoldFixedSet = skip;

@@ -21,6 +21,10 @@ struct SyncedPose {
     // Transform; while it holds, writing the same pose again changes nothing.
     std::uint32_t WrittenVersion = 0;
     bool Written = false;
+    // The object's layer when the body was last found on it (-1: not yet,
+    // or the body is new): while the object keeps it, the body's layer
+    // need not be looked up.
+    int Layer = -1;
 
     // Takes the Transform's pose as it stands now.
     void Record(const Transform& t) {
