@@ -47,7 +47,7 @@ Widget& AddLayer(Widget& parent, std::string name) {
 }
 
 Image& AddCoin(Widget& parent, std::string name, Vector2 offset, float size) {
-    return ScreenKit::AddImage(parent, std::move(name), "Coin", UiTheme::Current().Coin,
+    return ScreenKit::AddImage(parent, std::move(name), "Coin", UiTheme::Current().Currency,
                                ScreenKit::Place(offset, {size, size}));
 }
 
@@ -390,8 +390,8 @@ void BuildLevelComplete(Canvas& root, LevelScreens& s) {
 
     // The coins of the cash animation fly over the card.
     for (std::size_t i = 0; i < LevelScreens::CashParticleCount; ++i) {
-        Image& coin = ScreenKit::AddImage(panel, "CashParticle" + std::to_string(i), "Coin", t.Coin,
-                                          ScreenKit::Place({0, 0}, {64, 64}));
+        Image& coin = ScreenKit::AddImage(panel, "CashParticle" + std::to_string(i), "Coin",
+                                          t.Currency, ScreenKit::Place({0, 0}, {64, 64}));
         coin.SetActive(false);
         s.CashParticles.push_back(coin);
     }

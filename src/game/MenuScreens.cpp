@@ -39,7 +39,7 @@ Widget& AddBadge(Widget& root, std::string name, Vector2 offset, Vector2 size) {
 
 // A coin picture.
 void AddCoin(Widget& parent, Vector2 offset, float size) {
-    ScreenKit::AddImage(parent, "Coin", GameSprites::Coin, UiTheme::Current().Coin,
+    ScreenKit::AddImage(parent, "Coin", GameSprites::Coin, UiTheme::Current().Currency,
                         ScreenKit::Place(offset, {size, size}));
 }
 

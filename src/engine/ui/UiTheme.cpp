@@ -30,7 +30,7 @@ UiTheme UiTheme::Default() {
     t.Positive = Color::Hex(0x34c772);
     t.Negative = Color::Hex(0xf0524f);
     t.Inactive = Color::Hex(0x5d6780);
-    t.Coin = Color::Hex(0xffc233);
+    t.Currency = Color::Hex(0xffc233);
 
     const Color disabledFill = Color::Hex(0x2b3242);
     const Color disabledLabel = Color::Hex(0x6c768a);

@@ -35,7 +35,7 @@ struct UiTheme {
     Color Positive;  // success, a lit lamp, the "on" state of a toggle
     Color Negative;  // failure, warnings, error lines
     Color Inactive;  // an unlit lamp or an empty slot: visible, not lit
-    Color Coin;      // the tint of a coin picture
+    Color Currency;  // the tint of the money picture (the HUD's and shop's coins)
     ButtonLook Primary;
     ButtonLook Secondary;
     ButtonLook Danger;
