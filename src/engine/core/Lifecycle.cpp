@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/NoEngineRunning.h"
 #include "engine/core/ObjectRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TemplateRegistry.h"
@@ -29,9 +30,7 @@ Lifecycle::~Lifecycle() = default;
 
 Lifecycle& Lifecycle::Current() {
     if (!_current)
-        throw InvalidOperationException(
-            "No engine instance is running: create an Engine::Runtime first (tests: "
-            "TestSupport::TestWorld)");
+        ThrowNoEngineRunning();
     return *_current;
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/app/DataFolderLock.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/NoEngineRunning.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/settings/InMemorySettingsStore.h"
@@ -192,9 +193,7 @@ Runtime::~Runtime() {
 
 Runtime& Runtime::Current() {
     if (!_current)
-        throw InvalidOperationException(
-            "No engine instance is running: create an Engine::Runtime first (tests: "
-            "TestSupport::TestWorld)");
+        ThrowNoEngineRunning();
     return *_current;
 }
 

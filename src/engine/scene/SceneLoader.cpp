@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Lifecycle.h"
+#include "engine/core/NoEngineRunning.h"
 #include "engine/core/Scene.h"
 #include "foundation/errors/Exceptions.h"
 #include "foundation/errors/Guarded.h"
@@ -14,7 +15,6 @@ namespace Engine {
 using Tarn::Shared::ArgumentException;
 using Tarn::Shared::ArgumentOutOfRangeException;
 using Tarn::Shared::Guarded;
-using Tarn::Shared::InvalidOperationException;
 using Tarn::Shared::PlatformLog;
 
 namespace {
@@ -31,9 +31,7 @@ SceneLoader::~SceneLoader() = default;
 
 SceneLoader& SceneLoader::Current() {
     if (!_current)
-        throw InvalidOperationException(
-            "No engine instance is running: create an Engine::Runtime first (tests: "
-            "TestSupport::TestWorld)");
+        ThrowNoEngineRunning();
     return *_current;
 }
 
