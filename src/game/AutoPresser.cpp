@@ -9,29 +9,42 @@
 
 namespace {
 
-// The first shown, pressable button of this name in the subtree.
-Engine::UI::Button* FindShownButton(Engine::UI::Widget& widget, const std::string& name) {
-    if (!widget.ActiveInHierarchy())
-        return nullptr;
-    if (auto* button = dynamic_cast<Engine::UI::Button*>(&widget);
-        button && widget.Name() == name && button->IsInteractable())
-        return button;
-    for (const auto& child : widget.Children())
-        if (auto* found = child ? FindShownButton(*child.Get(), name) : nullptr)
+// The first widget of the subtree, shown and of this name, that `accept`
+// takes. The walk reads the tree without changing it, so it goes over the
+// children in place rather than through snapshots, and a child of a shown
+// widget is shown when it is active itself: this runs over the whole UI for
+// every name, every frame of a run.
+template <class Accept>
+Engine::UI::Widget* FindShownNamed(Engine::UI::Widget& widget, const std::string& name,
+                                   const Accept& accept) {
+    if (widget.Name() == name && accept(widget))
+        return &widget;
+    for (std::size_t i = 0, n = widget.ChildCount(); i < n; ++i) {
+        Engine::UI::Widget& child = widget.GetChild(i);
+        if (!child.ActiveSelf() || child.IsDestroyQueued())
+            continue;
+        if (auto* found = FindShownNamed(child, name, accept))
             return found;
+    }
     return nullptr;
 }
 
-// The first shown widget of this name in the subtree.
-Engine::UI::Widget* FindShown(Engine::UI::Widget& widget, const std::string& name) {
-    if (!widget.ActiveInHierarchy())
+// The first shown, pressable button of this name in the subtree.
+Engine::UI::Button* FindShownButton(Engine::UI::Widget& root, const std::string& name) {
+    if (!root.ActiveInHierarchy())
         return nullptr;
-    if (widget.Name() == name)
-        return &widget;
-    for (const auto& child : widget.Children())
-        if (auto* found = child ? FindShown(*child.Get(), name) : nullptr)
-            return found;
-    return nullptr;
+    auto* found = FindShownNamed(root, name, [](Engine::UI::Widget& w) {
+        auto* button = dynamic_cast<Engine::UI::Button*>(&w);
+        return button && button->IsInteractable();
+    });
+    return static_cast<Engine::UI::Button*>(found);
+}
+
+// The first shown widget of this name in the subtree.
+Engine::UI::Widget* FindShown(Engine::UI::Widget& root, const std::string& name) {
+    if (!root.ActiveInHierarchy())
+        return nullptr;
+    return FindShownNamed(root, name, [](Engine::UI::Widget&) { return true; });
 }
 
 }  // namespace

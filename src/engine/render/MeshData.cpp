@@ -20,6 +20,16 @@ std::uint32_t AddVertex(MeshData& mesh, const float (&p)[3], const float (&n)[3]
     return index;
 }
 
+// Room for `extra` more elements, growing by at least half the capacity: a
+// reserve of the exact new size on every append would copy the whole vector
+// each time, and merging a lot's scenery shape by shape would be quadratic.
+template <typename T>
+void Grow(std::vector<T>& v, std::size_t extra) {
+    const std::size_t need = v.size() + extra;
+    if (need > v.capacity())
+        v.reserve(std::max(need, v.capacity() + v.capacity() / 2));
+}
+
 }  // namespace
 
 void MeshData::AddQuad(const float (&a)[3], const float (&b)[3], const float (&c)[3],
@@ -52,8 +62,10 @@ void MeshData::Append(const MeshData& other, const Matrix4x4& transform, const f
         }
     const float det = a(0, 0) * cof[0][0] + a(0, 1) * cof[0][1] + a(0, 2) * cof[0][2];
     const float sign = det < 0 ? -1.0f : 1.0f;
-    Positions.reserve(Positions.size() + n * 3);
-    Normals.reserve(Normals.size() + n * 3);
+    Grow(Positions, n * 3);
+    Grow(Normals, n * 3);
+    if (colours)
+        Grow(Colors, n * 3);
     for (std::size_t v = 0; v < n; ++v) {
         const Vector3 p = transform.MultiplyPoint(
             {other.Positions[v * 3], other.Positions[v * 3 + 1], other.Positions[v * 3 + 2]});
@@ -78,7 +90,7 @@ void MeshData::Append(const MeshData& other, const Matrix4x4& transform, const f
             Colors.insert(Colors.end(), {c[0], c[1], c[2]});
         }
     }
-    Indices.reserve(Indices.size() + other.Indices.size());
+    Grow(Indices, other.Indices.size());
     const auto base = static_cast<std::uint32_t>(first);
     for (std::size_t t = 0; t + 2 < other.Indices.size(); t += 3) {
         const std::uint32_t i0 = other.Indices[t], i1 = other.Indices[t + 1],
