@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/time/BootStages.h"
 #include "foundation/util/QuotedText.h"
 #include "game/CommandLine.h"
 #include "game/GameApp.h"
 
 int main(int argc, char** argv) {
+    Tarn::Shared::BootStages::Mark("main");
     CommandLine commandLine;
     try {
         commandLine = CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,16 +20,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifetime.h"
 #include "engine/input/InputSystem.h"
-#include "engine/loop/Application.h"
 #include "engine/loop/HeadlessBackend.h"
 #include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/UiFontAtlas.h"
 #include "engine/settings/ISettingsStore.h"
 #include "engine/setup/InteractionSystems.h"
 #include "engine/vehicle/DriveReplay.h"
 #include "foundation/errors/Exceptions.h"
+#include "foundation/time/BootStages.h"
 #include "foundation/time/Clock.h"
 #include "foundation/util/QuotedText.h"
 #include "foundation/util/TextFile.h"
@@ -76,6 +79,8 @@ struct GameApp::Session {
     SdlWindow* Window = nullptr;
     EngineOptions Options;
     std::optional<Runtime> Engine;
+    // The UI's glyph atlas, made on a helper thread while the window opens.
+    std::shared_ptr<std::future<std::unique_ptr<UiFontAtlas>>> Fonts;
     // The run's last level (0-based) when it plays several.
     std::optional<int> LastLevel;
     ScreenshotPlan* Plan = nullptr;
@@ -95,17 +100,26 @@ int GameApp::Run() {
         CleanValues() { ProcessWideValues::Clear(); }
         ~CleanValues() { ProcessWideValues::Clear(); }
     } cleanValues;
+    using Tarn::Shared::BootStages;
+    BootStages::Mark("run");
     Session run;
     if (auto failed = LoadContent(run))
         return *failed;
+    BootStages::Mark("content");
+    ChooseOptions(run);
+    PrepareFonts(run);
     if (auto failed = CreateBackend(run))
         return *failed;
+    BootStages::Mark("window");
     if (auto failed = ConfigureRuntime(run))
         return *failed;
+    BootStages::Mark("engine");
     if (auto failed = LoadInput(run))
         return *failed;
     StartOutput(run);
+    BootStages::Mark("renderer");
     BootGame(run);
+    BootStages::Mark("boot scene");
     AddRunTools(run);
     return _cl.Headless ? RunHeadless(run) : RunWindowed(run);
 }
@@ -171,7 +185,7 @@ std::optional<int> GameApp::CreateBackend(Session& run) const {
     return std::nullopt;
 }
 
-std::optional<int> GameApp::ConfigureRuntime(Session& run) const {
+void GameApp::ChooseOptions(Session& run) const {
     EngineOptions& options = run.Options;
     options.RandomSeed = _cl.Seed;     // none: a random one, told in the summary line
     options.DataFolder = _cl.DataDir;  // empty: $XDG_DATA_HOME/Curbside
@@ -179,6 +193,25 @@ std::optional<int> GameApp::ConfigureRuntime(Session& run) const {
     // folder, so tests and benchmarks never touch the player's progress.
     options.PersistSettings = !_cl.Headless || !_cl.DataDir.empty();
     options.CreateDataFolder = options.PersistSettings;
+}
+
+void GameApp::PrepareFonts(Session& run) const {
+    // Only a run that draws needs the glyph atlas; making it (reading a cached
+    // one, or rasterising the fonts on a first run) needs no window, so it
+    // goes on beside the window's opening instead of after it.
+    const bool draws = !_cl.Headless || !_cl.Screenshots.empty() || _cl.Offscreen;
+    if (!draws)
+        return;
+    std::filesystem::path cache;
+    // The glyph atlas is kept in the data folder when the run has one.
+    if (run.Options.PersistSettings)
+        cache = Runtime::DataPathFor(run.Options) / "glyph-atlas.bin";
+    run.Fonts = std::make_shared<std::future<std::unique_ptr<UiFontAtlas>>>(
+        UiFontAtlas::PrepareInBackground(RenderSystemOptions{}.FontFolder, std::move(cache)));
+}
+
+std::optional<int> GameApp::ConfigureRuntime(Session& run) const {
+    EngineOptions& options = run.Options;
     try {
         run.Engine.emplace(std::move(run.Backend), options);
     } catch (const DataFolderInUseError& e) {
@@ -222,9 +255,8 @@ void GameApp::StartOutput(Session& run) const {
     if (run.Window) {
         RenderSystemOptions renderOptions;
         renderOptions.DrawEveryFrame = !_cl.Headless || _cl.Offscreen;
-        // The glyph atlas is kept in the data folder when the run has one.
-        if (run.Options.PersistSettings)
-            renderOptions.GlyphAtlasCache = Application::DataPath() / "glyph-atlas.bin";
+        if (run.Fonts)
+            renderOptions.Fonts = [fonts = std::move(run.Fonts)] { return fonts->get(); };
         RenderSystem::Install(*run.Engine, *run.Window, renderOptions);
     }
 }
@@ -402,6 +434,8 @@ void GameApp::TimedFrame(Session& run) {
     const std::uint64_t drawnBefore = render ? render->FramesDrawn() : 0;
     auto frameStart = std::chrono::steady_clock::now();
     run.Engine->Frame();
+    if (Time::FrameCount() == 1)
+        Tarn::Shared::BootStages::Mark("first frame");
     RunProfile::Frame frame;
     frame.Micros =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - frameStart)

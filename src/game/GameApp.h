@@ -36,6 +36,9 @@ private:
 
     // The stages of a run, in order; a stage that fails returns the exit code.
     std::optional<int> LoadContent(Session& run) const;
+    void ChooseOptions(Session& run) const;
+    // Starts making the UI's glyph atlas on a helper thread (a run that draws).
+    void PrepareFonts(Session& run) const;
     std::optional<int> CreateBackend(Session& run) const;
     std::optional<int> ConfigureRuntime(Session& run) const;
     std::optional<int> LoadInput(Session& run) const;

@@ -9,6 +9,7 @@
 
 #include "foundation/errors/Exceptions.h"
 #include "foundation/logging/PlatformLog.h"
+#include "foundation/time/BootStages.h"
 
 namespace Engine {
 
@@ -70,6 +71,7 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options) {
         CheckDisplay(videoStarted);
     if (!videoStarted)
         Fail("Could not start SDL video");
+    Tarn::Shared::BootStages::Mark("video");
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -93,7 +95,9 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw Tarn::Shared::Exception("Could not open the window: " + reason);
     }
+    Tarn::Shared::BootStages::Mark("window opened");
     _context = SDL_GL_CreateContext(_window);
+    Tarn::Shared::BootStages::Mark("gl context");
     if (_context == nullptr) {
         std::string reason = SDL_GetError();
         SDL_DestroyWindow(_window);

@@ -67,7 +67,13 @@ private:
     std::ofstream _file;
 };
 
-std::filesystem::path ResolveDataPath(const EngineOptions& options) {
+bool IsFinitePositive(float v) {
+    return std::isfinite(v) && v > 0;
+}
+
+}  // namespace
+
+std::filesystem::path Runtime::DataPathFor(const EngineOptions& options) {
     if (!options.DataFolder.empty())
         return options.DataFolder;
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -78,12 +84,6 @@ std::filesystem::path ResolveDataPath(const EngineOptions& options) {
         return std::filesystem::path(home) / ".local" / "share" / options.ProductName;
     return std::filesystem::current_path() / options.ProductName;
 }
-
-bool IsFinitePositive(float v) {
-    return std::isfinite(v) && v > 0;
-}
-
-}  // namespace
 
 Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions options)
     : _options(std::move(options)), _backend(std::move(backend)), _routines([this](ObjectId owner) {
@@ -108,7 +108,7 @@ Runtime::Runtime(std::unique_ptr<IPlatformBackend> backend, EngineOptions option
     if (_options.ProductName.empty())
         throw ArgumentException("The product name cannot be empty.", "ProductName");
 
-    _dataPath = ResolveDataPath(_options);
+    _dataPath = DataPathFor(_options);
     if (_options.CreateDataFolder) {
         std::error_code ec;
         bool created = std::filesystem::create_directories(_dataPath, ec);

@@ -148,6 +148,8 @@ public:
     IPlatformBackend& Backend() const { return *_backend; }
     const EngineOptions& Options() const { return _options; }
     const std::filesystem::path& DataPath() const { return _dataPath; }
+    // The data folder a runtime started with `options` uses (before one runs).
+    static std::filesystem::path DataPathFor(const EngineOptions& options);
     const DeviceInfo& Device() const { return _device; }
     RoutineRunner& Routines() { return _routines; }
     Event<bool>& FocusChanged() { return _focusChanged; }

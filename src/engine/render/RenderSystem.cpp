@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/app/QualitySettings.h"
 #include "engine/backend/SdlWindow.h"
@@ -13,10 +14,12 @@
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiCover.h"
+#include "engine/render/UiFontAtlas.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "foundation/errors/Guarded.h"
 #include "foundation/logging/PlatformLog.h"
+#include "foundation/time/BootStages.h"
 
 namespace Engine {
 
@@ -25,6 +28,19 @@ namespace {
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
+}
+
+// Fills the bound framebuffer with an opaque colour, to the byte the UI
+// would draw it with: what a plain quad over the whole window gives, without
+// shading and blending every pixel of it.
+void ClearTo(Color color) {
+    auto byte = [](float v) {
+        return static_cast<float>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) / 255.0f;
+    };
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(byte(color.r), byte(color.g), byte(color.b), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 }  // namespace
@@ -44,7 +60,11 @@ RenderSystem* RenderSystem::TryCurrent() {
 RenderSystem::RenderSystem(SdlWindow& window, RenderSystemOptions options)
     : _window(window),
       _options(std::move(options)),
-      _ui(std::make_unique<UiRenderer>(_options.FontFolder, _options.GlyphAtlasCache)) {}
+      _ui(_options.Fonts ? std::make_unique<UiRenderer>(_options.Fonts())
+                         : std::make_unique<UiRenderer>(_options.FontFolder,
+                                                        _options.GlyphAtlasCache)) {
+    _options.Fonts = nullptr;  // what it held is the UI's now
+}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -118,9 +138,11 @@ void RenderSystem::Draw() {
     const double buildMs = MillisecondsSince(start);
     start = std::chrono::steady_clock::now();
     // A screen that covers the whole window (the loading screen) hides the
-    // 3D scene and whatever UI lies under it: none of it is drawn.
+    // 3D scene and whatever UI lies under it: none of it is drawn, and the
+    // screen itself, one opaque colour, is a clear to that colour.
     if (auto cover = LastCoveringItem(uiItems, w, h)) {
-        uiItems.erase(uiItems.begin(), uiItems.begin() + static_cast<std::ptrdiff_t>(*cover));
+        ClearTo(uiItems[*cover].Tint);
+        uiItems.erase(uiItems.begin(), uiItems.begin() + static_cast<std::ptrdiff_t>(*cover) + 1);
         _stats = {};
     } else {
         DrawScene(w, h);
@@ -137,6 +159,8 @@ void RenderSystem::Draw() {
     // seconds) and a frame's time says nothing of its real cost.
     if (_window.IsOffscreen())
         glFinish();
+    if (_framesDrawn == 0)
+        Tarn::Shared::BootStages::Mark("first frame drawn");
     _stats.UiDrawCalls = _ui->DrawCalls();
     _timings.UiMs = buildMs + MillisecondsSince(start);
     ++_framesDrawn;

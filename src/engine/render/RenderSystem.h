@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ namespace Engine {
 class Renderer;
 class Runtime;
 class SdlWindow;
+class UiFontAtlas;
 class UiRenderer;
 
 struct RenderSystemOptions {
@@ -28,6 +30,10 @@ struct RenderSystemOptions {
     // File that keeps the UI's glyph atlas between runs (empty: none); one
     // built from other fonts or settings, or broken, is built again.
     std::filesystem::path GlyphAtlasCache;
+    // Hands over a glyph atlas made beforehand (UiFontAtlas::PrepareInBackground),
+    // waiting for it if need be; empty: the atlas is made from FontFolder and
+    // GlyphAtlasCache when the system starts.
+    std::function<std::unique_ptr<UiFontAtlas>()> Fonts;
 };
 
 // Milliseconds of CPU time the last drawn frame spent in each part.

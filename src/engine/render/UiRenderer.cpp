@@ -10,148 +10,35 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "engine/render/Gl.h"
-#include "engine/render/GlyphAtlasCache.h"
+#include "engine/render/UiFontAtlas.h"
 #include "foundation/logging/PlatformLog.h"
+#include "foundation/time/BootStages.h"
 
 namespace Engine {
 
-namespace {
-
-// The characters the game writes: Latin letters (Basic Latin, Latin-1 and
-// Latin Extended-A, which also covers what a player types into a text field)
-// and the few symbols its texts and HUD use. Whole blocks of symbols would
-// multiply the atlas for glyphs nothing draws. Zero-terminated inclusive
-// pairs, as the font builder takes them.
-const ImWchar kGlyphRanges[] = {
-    0x0020, 0x017F,  // Latin (× ÷ · and accented letters among them)
-    0x2013, 0x2014,  // – —
-    0x2022, 0x2022,  // •
-    0x2026, 0x2026,  // …
-    0x2030, 0x2030,  // ‰
-    0x20AC, 0x20AC,  // €
-    0x20BA, 0x20BA,  // ₺
-    0x20BD, 0x20BD,  // ₽
-    0x2116, 0x2116,  // №
-    0x2122, 0x2122,  // ™
-    0x2190, 0x2193,  // ← ↑ → ↓
-    0x2212, 0x2212,  // −
-    0x221E, 0x221E,  // ∞
-    0x2264, 0x2265,  // ≤ ≥
-    0x2308, 0x230B,  // ⌈ ⌉ ⌊ ⌋
-    0x25A0, 0x25A0,  // ■
-    0x25B2, 0x25B2,  // ▲
-    0x25CF, 0x25CF,  // ●
-    0x2605, 0x2606,  // ★ ☆
-    0x2713, 0x2713,  // ✓
-    0x2717, 0x2717,  // ✗
-    0,
-};
-
-// Baked pixel sizes; text is drawn from the nearest one at or above its size.
-constexpr float kBakedSizes[] = {26.0f, 64.0f};
-constexpr std::size_t kSizeCount = 2;
-
-// Everything the glyph atlas is made from, for its cache: the font files
-// (path, size, change time), the sizes, ranges and builder settings, and
-// the UI library's version.
-std::string AtlasKey(const std::filesystem::path& regular, const std::filesystem::path& bold,
-                     const ImFontAtlas& atlas, const ImFontConfig& config) {
-    std::string key =
-        "imgui " + std::to_string(IMGUI_VERSION_NUM) + "; flags " + std::to_string(atlas.Flags) +
-        "; padding " + std::to_string(atlas.TexGlyphPadding) + "; width " +
-        std::to_string(atlas.TexDesiredWidth) + "; oversample " +
-        std::to_string(config.OversampleH) + "x" + std::to_string(config.OversampleV) + "; sizes";
-    for (float size : kBakedSizes)
-        key += " " + std::to_string(size);
-    key += "; ranges";
-    for (const ImWchar* r = kGlyphRanges; *r != 0; ++r)
-        key += " " + std::to_string(*r);
-    for (const auto& file : {regular, bold}) {
-        std::error_code sizeError, timeError;
-        const auto size = std::filesystem::file_size(file, sizeError);
-        const auto changed = std::filesystem::last_write_time(file, timeError);
-        key += "; " + file.string() + " " + (sizeError ? "none" : std::to_string(size)) + " " +
-               (timeError ? "none" : std::to_string(changed.time_since_epoch().count()));
-    }
-    return key;
-}
-
-}  // namespace
-
-struct UiRenderer::Fonts {
-    ImFont* Regular[kSizeCount] = {};
-    ImFont* Bold[kSizeCount] = {};
-};
-
 UiRenderer::UiRenderer(std::string fontFolder, std::filesystem::path atlasCache)
-    : _fonts(std::make_unique<Fonts>()) {
+    : UiRenderer(UiFontAtlas::Prepare(fontFolder, atlasCache)) {}
+
+UiRenderer::UiRenderer(std::unique_ptr<UiFontAtlas> fonts) : _fonts(std::move(fonts)) {
+    if (!_fonts)
+        throw std::invalid_argument("UiRenderer needs a glyph atlas");
     ImGuiContext* previous = ImGui::GetCurrentContext();
-    _context = ImGui::CreateContext();
+    _context = ImGui::CreateContext(&_fonts->Atlas());
     ImGui::SetCurrentContext(_context);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    // No software mouse cursor is drawn, and a texture needs no power-of-two
-    // height: the atlas holds the glyphs and little else.
-    io.Fonts->Flags |= ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoPowerOfTwoHeight;
-
-    namespace fs = std::filesystem;
-    const fs::path regular = fs::path(fontFolder) / "DejaVuSans.ttf";
-    const fs::path bold = fs::path(fontFolder) / "DejaVuSans-Bold.ttf";
-    std::error_code ec;
-    if (fs::is_regular_file(regular, ec)) {
-        ImFontConfig config;
-        config.OversampleH = 2;
-        config.OversampleV = 1;
-        const bool hasBold = fs::is_regular_file(bold, ec);
-        // The fonts in the atlas's order: regular then bold at each size.
-        const int perSize = hasBold ? 2 : 1;
-        auto pick = [&] {
-            for (std::size_t i = 0; i < kSizeCount; ++i) {
-                const int at = static_cast<int>(i) * perSize;
-                _fonts->Regular[i] = io.Fonts->Fonts[at];
-                _fonts->Bold[i] = io.Fonts->Fonts[at + perSize - 1];
-            }
-        };
-        const std::string key = AtlasKey(regular, bold, *io.Fonts, config);
-        if (!atlasCache.empty() && LoadCachedAtlas(atlasCache, key) &&
-            io.Fonts->Fonts.Size == static_cast<int>(kSizeCount) * perSize) {
-            pick();
-            _atlasFromCache = true;
-        } else {
-            io.Fonts->Clear();
-            io.Fonts->Flags |=
-                ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoPowerOfTwoHeight;
-            for (float size : kBakedSizes) {
-                io.Fonts->AddFontFromFileTTF(regular.c_str(), size, &config, kGlyphRanges);
-                if (hasBold)
-                    io.Fonts->AddFontFromFileTTF(bold.c_str(), size, &config, kGlyphRanges);
-            }
-            if (io.Fonts->Build() &&
-                io.Fonts->Fonts.Size == static_cast<int>(kSizeCount) * perSize) {
-                pick();
-                io.Fonts->ClearInputData();  // the font files' bytes
-                if (!atlasCache.empty())
-                    SaveAtlas(atlasCache, key);
-            } else {
-                io.Fonts->Clear();
-            }
-        }
-        _hasDejaVu = _fonts->Regular[0] != nullptr;
-    }
-    if (!_hasDejaVu) {
-        Tarn::Shared::PlatformLog::Warning("DejaVu Sans not found in '" + fontFolder +
-                                           "'; the UI uses the built-in font");
-        ImFont* fallback = io.Fonts->AddFontDefault();
-        for (std::size_t i = 0; i < kSizeCount; ++i)
-            _fonts->Regular[i] = _fonts->Bold[i] = fallback;
-        io.Fonts->Build();  // glyph metrics are there from the start (measuring, HasGlyph)
-    }
+    _fonts->SaveIfBuilt();
+    for (const std::string& warning : _fonts->Warnings())
+        Tarn::Shared::PlatformLog::Warning(warning);
+    Tarn::Shared::BootStages::Mark(_fonts->FromCache() ? "glyph atlas loaded" : "glyph atlas built");
     ImGui_ImplOpenGL3_Init("#version 330 core");
     UploadAlphaAtlas();
+    Tarn::Shared::BootStages::Mark("ui renderer");
     RegisterBuiltInSprites();
     ImGui::SetCurrentContext(previous);
 }
@@ -168,25 +55,6 @@ UiRenderer::~UiRenderer() {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(_context);
     ImGui::SetCurrentContext(previous == _context ? nullptr : previous);
-}
-
-bool UiRenderer::LoadCachedAtlas(const std::filesystem::path& file, const std::string& key) {
-    GlyphAtlasCache cache(file);
-    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-    const auto result = cache.Load(atlas, key);
-    if (result.What == GlyphAtlasCache::Outcome::Broken)
-        Tarn::Shared::PlatformLog::Warning("The glyph atlas cache '" + file.string() +
-                                           "' is not usable (" + result.Why +
-                                           "); the atlas is built again");
-    return result.What == GlyphAtlasCache::Outcome::Loaded;
-}
-
-void UiRenderer::SaveAtlas(const std::filesystem::path& file, const std::string& key) {
-    std::string why;
-    if (!GlyphAtlasCache(file).Save(*ImGui::GetIO().Fonts, key, &why))
-        Tarn::Shared::PlatformLog::Warning("The glyph atlas cache '" + file.string() +
-                                           "' was not written (" + why +
-                                           "); the next run builds the atlas again");
 }
 
 void UiRenderer::UploadAlphaAtlas() {
@@ -267,10 +135,18 @@ ImDrawList& UiRenderer::List() const {
     return *ImGui::GetBackgroundDrawList();
 }
 
+bool UiRenderer::HasDejaVu() const {
+    return _fonts->HasDejaVu();
+}
+
+bool UiRenderer::AtlasFromCache() const {
+    return _fonts->FromCache();
+}
+
 bool UiRenderer::HasGlyph(char32_t codepoint) const {
     if (codepoint > 0xFFFF)
         return false;
-    const ImFont* font = _fonts->Regular[0];
+    const ImFont* font = _fonts->Regular(0);
     return font != nullptr && font->FindGlyphNoFallback(static_cast<ImWchar>(codepoint)) != nullptr;
 }
 
@@ -286,11 +162,11 @@ Vector2 UiRenderer::ToWindow(Vector2 p, const UI::Affine2D& transform) const {
 }
 
 ImFont* UiRenderer::FontFor(float pixelSize, bool bold) const {
-    ImFont* const* set = bold ? _fonts->Bold : _fonts->Regular;
-    for (std::size_t i = 0; i < kSizeCount; ++i)
-        if (pixelSize <= kBakedSizes[i] * 1.05f)
-            return set[i];
-    return set[kSizeCount - 1];
+    for (std::size_t i = 0; i < UiFontAtlas::SizeCount; ++i)
+        if (pixelSize <= UiFontAtlas::BakedSizes[i] * 1.05f)
+            return bold ? _fonts->Bold(i) : _fonts->Regular(i);
+    const std::size_t largest = UiFontAtlas::SizeCount - 1;
+    return bold ? _fonts->Bold(largest) : _fonts->Regular(largest);
 }
 
 void UiRenderer::PushOpacity(float opacity) {

@@ -22,6 +22,8 @@ struct ImFont;
 
 namespace Engine {
 
+class UiFontAtlas;
+
 enum class TextAlignH { Left, Center, Right };
 enum class TextAlignV { Top, Middle, Bottom };
 
@@ -53,6 +55,9 @@ public:
     // written there for the next run (a stale or broken file is replaced).
     explicit UiRenderer(std::string fontFolder = DefaultFontFolder,
                         std::filesystem::path atlasCache = {});
+    // With a glyph atlas made beforehand (UiFontAtlas::PrepareInBackground);
+    // one that was built is saved to its cache file now.
+    explicit UiRenderer(std::unique_ptr<UiFontAtlas> fonts);
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -66,9 +71,9 @@ public:
     // GPU draw calls of the last EndFrame.
     int DrawCalls() const { return _drawCalls; }
     // Whether the DejaVu fonts were loaded (false: the built-in fallback).
-    bool HasDejaVu() const { return _hasDejaVu; }
+    bool HasDejaVu() const;
     // Whether the glyph atlas was loaded from its cache file.
-    bool AtlasFromCache() const { return _atlasFromCache; }
+    bool AtlasFromCache() const;
     // Whether `codepoint` has a glyph in the loaded font.
     bool HasGlyph(char32_t codepoint) const;
     // Size in texels of the glyph atlas (one byte a texel).
@@ -127,23 +132,18 @@ public:
     bool HasSprite(std::string_view name) const;
 
 private:
-    struct Fonts;
     ImDrawList& List() const;
     unsigned Packed(Color color) const;
     Vector2 ToWindow(Vector2 p, const UI::Affine2D& transform) const;
     ImFont* FontFor(float pixelSize, bool bold) const;
     void RegisterBuiltInSprites();
-    bool LoadCachedAtlas(const std::filesystem::path& file, const std::string& key);
-    void SaveAtlas(const std::filesystem::path& file, const std::string& key);
     void UploadAlphaAtlas();
 
     ImGuiContext* _context = nullptr;
     unsigned _atlasTexture = 0;  // the glyph atlas, one coverage byte a texel
     int _atlasWidth = 0;
     int _atlasHeight = 0;
-    std::unique_ptr<Fonts> _fonts;
-    bool _hasDejaVu = false;
-    bool _atlasFromCache = false;
+    std::unique_ptr<UiFontAtlas> _fonts;  // outlives the context, which only borrows it
     bool _inFrame = false;
     CanvasScaler _canvas;
     std::vector<float> _opacity{1.0f};

@@ -268,6 +268,27 @@ TEST_F(RenderSystemTest, AScreenOverTheWholeWindowHidesTheScene) {
     EXPECT_GT(system->Capture().At(W / 2, H / 2).r, 60) << "the box shows through";
 }
 
+TEST_F(RenderSystemTest, AScreenOverTheWholeWindowShowsTheColourItWouldBeDrawnIn) {
+    // The covering screen is cleared to rather than drawn; its pixels are the
+    // bytes of the same colour drawn as a panel that leaves a margin.
+    InstallInteractionSystems(world->Runtime());
+    GameObject& screen = world->ActiveScene().CreateGameObject("Screen");
+    auto& canvas = screen.AddComponent<UI::CanvasComponent>();
+    auto& panel = canvas.Root().AddChild<UI::Image>("Panel");
+    for (Color colour : {Color{0.2f, 0.4f, 0.6f}, Color{0.071f, 0.5f, 0.998f}, Color::Black()}) {
+        panel.SetColor(colour);
+        panel.SetLayout(UI::RectTransform::TopLeft(40, 40, 1840, 1000));
+        world->Pump(1);
+        const Image::Rgba drawn = Centre();
+        panel.SetLayout(UI::RectTransform::Stretch());
+        world->Pump(1);
+        const Image::Rgba cleared = Centre();
+        EXPECT_EQ(std::tie(cleared.r, cleared.g, cleared.b), std::tie(drawn.r, drawn.g, drawn.b))
+            << "colour " << colour.r << ", " << colour.g << ", " << colour.b;
+        EXPECT_EQ(system->Capture().At(0, 0).g, cleared.g) << "to the window's edge";
+    }
+}
+
 class RenderOnDemandTest : public RenderSystemTest {
 protected:
     RenderOnDemandTest() { drawEveryFrame = false; }

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 
 #include "engine/render/Gl.h"
 #include "engine/render/OffscreenGl.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiFontAtlas.h"
 #include "engine/render/UiRenderer.h"
 #include "support/RecordingLogSink.h"
 
@@ -277,6 +282,44 @@ TEST_F(UiRendererTest, TheGlyphAtlasIsKeptInItsCacheFileAndABrokenOneIsBuiltAgai
         UiRenderer otherAgain(fonts.string(), file);
         EXPECT_TRUE(otherAgain.AtlasFromCache());
     }
+    fs::remove_all(folder);
+}
+
+TEST_F(UiRendererTest, AnAtlasMadeOnAHelperThreadDrawsAsOneMadeInPlace) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("ui-atlas-helper-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path file = folder / "glyph-atlas.bin";
+    const char* text = "Level 23 — 1 250 € ✓";
+    auto picture = [&](UiRenderer& renderer) {
+        ClearTo(Color::Black());
+        renderer.BeginFrame(W, H);
+        renderer.Text({0, 0, 1920, 1080}, text, TextStyle{});
+        renderer.EndFrame();
+        return Renderer::ReadPixels(W, H);
+    };
+    ui.reset();  // no ImGui context is current: the atlas is made on a helper thread
+    ImGui::SetCurrentContext(nullptr);
+    std::unique_ptr<UiFontAtlas> made =
+        UiFontAtlas::PrepareInBackground(UiRenderer::DefaultFontFolder, file).get();
+    ASSERT_TRUE(made && made->HasDejaVu());
+    EXPECT_FALSE(fs::exists(file)) << "the cache is written by the renderer that takes it";
+    UiRenderer helper(std::move(made));
+    EXPECT_TRUE(fs::exists(file));
+    const Image fromHelper = picture(helper);
+
+    // With a context current the atlas is made at once, on the caller's thread.
+    auto now = UiFontAtlas::PrepareInBackground(UiRenderer::DefaultFontFolder, {});
+    EXPECT_EQ(now.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    UiRenderer inPlace(now.get());
+    const Image fromPlace = picture(inPlace);
+    EXPECT_EQ(fromHelper.Pixels, fromPlace.Pixels) << "the text looks the same";
+    EXPECT_GT(std::count_if(fromHelper.Pixels.begin(), fromHelper.Pixels.end(),
+                            [](auto byte) { return byte > 128; }),
+              50)
+        << "and is drawn";
     fs::remove_all(folder);
 }
 
