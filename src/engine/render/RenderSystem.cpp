@@ -129,6 +129,42 @@ void RenderSystem::DrawScene(int w, int h) {
     _stats = renderer.Stats();
 }
 
+bool RenderSystem::WarmUpStep(int w, int h) {
+    // The steps after making the renderer: one small shape of each kind the
+    // passes draw (a lit shadow caster over the ground and sky, paint on the
+    // ground, a translucent shape and a parking zone).
+    constexpr int kDrawSteps = 3;
+    if (_warmSteps > kDrawSteps)
+        return false;
+    if (_warmSteps++ == 0) {
+        SceneRenderer();
+        return true;
+    }
+    DrawList items;
+    const Matrix4x4 at = Matrix4x4::Identity();
+    switch (_warmSteps - 1) {
+        case 1:
+            items.Add(MeshId::Box, at, Material::Solid(Color::White()));
+            break;
+        case 2:
+            items.Add(MeshId::Plane, at, Material::Solid(Color::White()));
+            break;
+        default:
+            items.Add(MeshId::Box, at, Material::Translucent(Color::White(), 0.5f));
+            items.Add(MeshId::Plane, at, Material::Zone(Color::White()));
+            break;
+    }
+    SceneFrame frame;
+    frame.Camera = FallbackCamera;
+    frame.Lighting = Lighting;
+    frame.Ground = Ground;
+    frame.Items = &items;
+    Renderer& renderer = SceneRenderer();
+    renderer.SetQualityLevel(QualitySettings::GetQualityLevel());
+    renderer.Render(frame, w, h);
+    return true;
+}
+
 void RenderSystem::Draw() {
     const int w = Width(), h = Height();
     auto start = std::chrono::steady_clock::now();
@@ -141,6 +177,12 @@ void RenderSystem::Draw() {
     // 3D scene and whatever UI lies under it: none of it is drawn, and the
     // screen itself, one opaque colour, is a clear to that colour.
     if (auto cover = LastCoveringItem(uiItems, w, h)) {
+        // Frames under a screen (after the first) make the 3D renderer and
+        // warm it up one step each, hidden by the screen: the driver compiles
+        // a shader's code for the machine when it is first drawn with, which
+        // would otherwise stall the first frame of the scene that follows.
+        if (_framesDrawn > 0 && _options.DrawEveryFrame)
+            WarmUpStep(w, h);
         ClearTo(uiItems[*cover].Tint);
         uiItems.erase(uiItems.begin(), uiItems.begin() + static_cast<std::ptrdiff_t>(*cover) + 1);
         _stats = {};

@@ -106,6 +106,9 @@ public:
 
 private:
     void DrawScene(int width, int height);
+    // One step of readying the 3D renderer under a covering screen; false
+    // once it is ready.
+    bool WarmUpStep(int width, int height);
 
     struct Pending {
         std::uint64_t Frame;  // 0: the current frame
@@ -122,6 +125,7 @@ private:
     int _written = 0;
     std::vector<std::string> _failedPaths;
     std::uint64_t _framesDrawn = 0;
+    int _warmSteps = 0;
     RenderStats _stats;
     RenderTimings _timings;
 };

@@ -260,6 +260,13 @@ TEST_F(RenderSystemTest, AScreenOverTheWholeWindowHidesTheScene) {
     EXPECT_GT(frame.At(W / 16, H / 8).b, 240) << "what lies on the screen is drawn";
     EXPECT_EQ(system->LastStats().DrawCalls, 0) << "no 3D draw under the screen";
     EXPECT_GE(system->LastStats().UiDrawCalls, 1);
+    // Later frames under the screen ready the 3D renderer out of sight.
+    world->Pump(5);
+    frame = system->Capture();
+    EXPECT_GT(frame.At(W / 2, H / 2).g, 240);
+    EXPECT_LT(frame.At(W / 2, H / 2).r, 15) << "nothing of the warm-up shows";
+    EXPECT_GT(frame.At(W - 2, H - 2).g, 240);
+    EXPECT_EQ(system->LastStats().DrawCalls, 0);
 
     // A screen that lets the scene through does not hide it.
     cover.SetColor(Color{0, 1, 0, 0.5f});
