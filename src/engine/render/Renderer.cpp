@@ -472,7 +472,6 @@ Renderer::~Renderer() {
     release(_ground);
     glDeleteBuffers(1, &_instanceBuffer);
     glDeleteVertexArrays(1, &_skyVao);
-    ReleaseTarget(_lowTarget);
     ReleaseTarget(_multiTarget);
     for (std::uint32_t program :
          {_objectProgram, _markingProgram, _translucentProgram, _shadowProgram, _skyProgram})
@@ -510,28 +509,27 @@ void Renderer::DrawBatches(const std::vector<Batch>& batches, int& counter) {
     }
 }
 
-// High draws everything at full size with four samples per pixel (where the
-// GPU multisamples in hardware); Medium and
-// Low draw fewer pixels, cast shadows only near the camera (Low: none), and
-// leave out shapes that are far away or only a pixel or two on screen.
+// Every level draws the scene at the viewport's full size: on the software
+// rasteriser the stretch of a smaller picture over the window costs as much
+// as a whole layer of pixels (a filtered one twice that), more than the
+// smaller picture saves, and on a GPU the pixels are cheap. High multisamples
+// (where the GPU does it in hardware) and shadows everything; Medium casts
+// shadows only near the camera and Low none, and both leave out shapes that
+// are far away or only a pixel or two on screen.
 Renderer::QualityProfile Renderer::ProfileFor(int level) {
     switch (std::clamp(level, 0, 2)) {
         case 0:
-            return {0.5f, 0, 0.0f, 150.0f, 2.0f};
+            return {0, 0.0f, 150.0f, 2.0f};
         case 1:
-            return {0.75f, 0, 40.0f, 300.0f, 1.0f};
+            return {0, 40.0f, 300.0f, 1.0f};
         default:
-            return {1.0f, 4, 1000.0f, 1000.0f, 0.0f};
+            return {4, 1000.0f, 1000.0f, 0.0f};
     }
 }
 
 void Renderer::SetQualityLevel(int level) {
     _quality = std::clamp(level, 0, 2);
     _profile = ProfileFor(_quality);
-}
-
-float Renderer::ResolutionScaleFor(int level) {
-    return ProfileFor(level).ResolutionScale;
 }
 
 bool Renderer::PrepareTarget(Target& t, int width, int height, int samples) {
@@ -571,49 +569,26 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
     GLint boundFbo = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundFbo);
     const auto bound = static_cast<GLuint>(boundFbo);
-    // The scene's size: the level's share of the viewport, where a buffer of
-    // that size can be made; else the whole viewport rather than nothing.
-    int w = width, h = height;
-    if (width > 0 && height > 0) {
-        const int sw =
-            std::max(1, static_cast<int>(static_cast<float>(width) * _profile.ResolutionScale));
-        const int sh =
-            std::max(1, static_cast<int>(static_cast<float>(height) * _profile.ResolutionScale));
-        if ((sw != width || sh != height) && PrepareTarget(_lowTarget, sw, sh, 0)) {
-            w = sw;
-            h = sh;
-        }
-    }
-    const bool scaled = w != width || h != height;
     const int samples = std::min(_profile.Samples, _maxSamples);
-    const bool multi =
-        width > 0 && height > 0 && samples > 1 && PrepareTarget(_multiTarget, w, h, samples);
-    _sceneWidth = w;
-    _sceneHeight = h;
+    const bool multi = width > 0 && height > 0 && samples > 1 &&
+                       PrepareTarget(_multiTarget, width, height, samples);
+    _sceneWidth = width;
+    _sceneHeight = height;
     _sceneSamples = multi ? samples : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, multi ? _multiTarget.Fbo : scaled ? _lowTarget.Fbo : bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, multi ? _multiTarget.Fbo : bound);
     StageClock stage(_stageTimes);
-    RenderScene(frame, w, h, stage);
-    if (!multi && !scaled) {
-        glBindFramebuffer(GL_FRAMEBUFFER, bound);
-        _stageTimes.EndFrame(_stats.Triangles);
-        return;
-    }
-    glDisable(GL_SCISSOR_TEST);
+    RenderScene(frame, width, height, stage);
     if (multi) {
         // The samples of each pixel averaged into one.
+        glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _multiTarget.Fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaled ? _lowTarget.Fbo : bound);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _lowTarget.Fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, bound);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glViewport(0, 0, width, height);
+        stage.Mark(StageTimes::Resolve);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, bound);
-    glViewport(0, 0, width, height);
-    stage.Mark(StageTimes::Resolve);
     _stageTimes.EndFrame(_stats.Triangles);
 }
 

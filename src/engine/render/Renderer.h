@@ -23,27 +23,23 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws into the bound framebuffer, viewport (0, 0, width, height). Below
-    // the highest quality level the scene is drawn at a lower resolution into
-    // a buffer of the renderer's own and stretched over the viewport; with
-    // multisampling it is drawn into a multisampled buffer and resolved.
+    // Draws into the bound framebuffer, viewport (0, 0, width, height), at
+    // its full size; with multisampling the scene is drawn into a
+    // multisampled buffer of the renderer's own and resolved into it.
     void Render(const SceneFrame& frame, int width, int height);
 
     // What one graphics quality level draws; each level down costs less.
     struct QualityProfile {
-        float ResolutionScale;  // share of the viewport's width and height drawn
-        int Samples;            // multisampling: samples per pixel (0: none)
-        float ShadowDistance;   // metres from the camera within which shapes cast shadows
-        float DrawDistance;     // metres beyond which shapes are left out
-        float MinPixels;        // shapes smaller than this on screen are left out
+        int Samples;           // multisampling: samples per pixel (0: none)
+        float ShadowDistance;  // metres from the camera within which shapes cast shadows
+        float DrawDistance;    // metres beyond which shapes are left out
+        float MinPixels;       // shapes smaller than this on screen are left out
     };
     static QualityProfile ProfileFor(int level);
 
     // The graphics quality level, 0 (Low) to 2 (High); others are clamped.
     void SetQualityLevel(int level);
     int QualityLevel() const { return _quality; }
-    // The share of the viewport's width and height the scene is drawn at.
-    static float ResolutionScaleFor(int level);
     // The size of the last scene drawn, in pixels, and its samples per pixel
     // (0 without multisampling: not asked for, or not offered by the GPU).
     int SceneWidth() const { return _sceneWidth; }
@@ -140,7 +136,6 @@ private:
     int _sceneWidth = 0, _sceneHeight = 0, _sceneSamples = 0;
     int _maxSamples = 0;           // the most the GPU offers
     bool _castersInRange = false;  // this frame has shapes within shadow distance
-    Target _lowTarget;             // the scene below full resolution
     Target _multiTarget;           // the multisampled scene
     StageTimes _stageTimes;        // where the frames' time went, when asked for
 };

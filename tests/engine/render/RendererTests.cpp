@@ -269,30 +269,20 @@ TEST_F(RendererTest, PictureRowsRunTopToBottom) {
 
 }  // namespace
 
-// Below the highest quality the scene is drawn at the level's share of the
-// viewport and stretched over all of it: the picture still fills the
-// viewport, with the shapes where they were.
-TEST_F(RendererTest, LowerQualityDrawsAtAScaledResolutionOverTheWholeViewport) {
+// Every quality level draws the scene at the viewport's full size: the
+// picture fills the viewport, with the shapes where they were and the sky in
+// every corner, as at the highest level.
+TEST_F(RendererTest, EveryQualityLevelDrawsTheWholeViewportAtFullSize) {
     list.Add(MeshId::Box, At({0, 0, 0}), Material::Flat(Color::Red()));
     const Image full = Draw();
-    EXPECT_EQ(renderer->SceneWidth(), W);
-    const struct {
-        int level;
-        int width, height;
-    } cases[] = {
-        {0, W / 2, H / 2}, {1, W * 3 / 4, H * 3 / 4}, {2, W, H}, {-3, W / 2, H / 2}, {9, W, H}};
-    for (const auto& c : cases) {
-        renderer->SetQualityLevel(c.level);
+    for (const int level : {0, 1, 2, -3, 9}) {
+        renderer->SetQualityLevel(level);
         const Image image = Draw();
-        EXPECT_EQ(renderer->SceneWidth(), c.width) << "level " << c.level;
-        EXPECT_EQ(renderer->SceneHeight(), c.height) << "level " << c.level;
-        EXPECT_TRUE(Near(image.At(W / 2, H / 2), 255, 0, 0, 2)) << "level " << c.level;
-        // The sky reaches every corner, as in the full-size picture.
+        EXPECT_EQ(renderer->SceneWidth(), W) << "level " << level;
+        EXPECT_EQ(renderer->SceneHeight(), H) << "level " << level;
+        EXPECT_TRUE(Near(image.At(W / 2, H / 2), 255, 0, 0, 2)) << "level " << level;
         for (auto [x, y] : {std::pair{0, 0}, {W - 1, 0}, {0, H - 1}, {W - 1, H - 1}})
-            EXPECT_TRUE(Near(image.At(x, y), full.At(x, y).r, full.At(x, y).g, full.At(x, y).b, 24))
-                << "level " << c.level << " at " << x << "," << y;
+            EXPECT_TRUE(Near(image.At(x, y), full.At(x, y).r, full.At(x, y).g, full.At(x, y).b, 8))
+                << "level " << level << " at " << x << "," << y;
     }
-    EXPECT_FLOAT_EQ(Renderer::ResolutionScaleFor(0), 0.5f);
-    EXPECT_FLOAT_EQ(Renderer::ResolutionScaleFor(1), 0.75f);
-    EXPECT_FLOAT_EQ(Renderer::ResolutionScaleFor(2), 1.0f);
 }
