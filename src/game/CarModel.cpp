@@ -49,11 +49,14 @@ void CarModel::AddWheelLook(GameObject& wheel) {
 }
 
 void CarModel::BuildStatic(GameObject& root, Color paint, CarBodyStyle style) {
-    BuildBody(root, paint, style);
-    for (int i = 0; i < 4; ++i) {
-        GameObject& wheel = GameObject::Create("Wheel", &root.GetTransform());
-        wheel.GetTransform().SetLocalPosition(CarShape::WheelCentre(i));
-        AddWheelLook(wheel);
-    }
+    // Its wheels never turn and its lamps never change: three shapes.
+    Part(root, "Body", CarShape::Body(style), CarShape::BodyCentre(), CarShape::BodyScale(),
+         Material::Solid(paint));
+    Material trim = Material::Solid(Color::White());  // its colours are in its corners
+    trim.CastsShadow = false;                         // the body casts the car's shadow
+    Part(root, "Trim", CarShape::ParkedTrim(style), CarShape::BodyCentre(), CarShape::BodyScale(),
+         trim);
+    Part(root, "Lamps", CarShape::ParkedLamps(style), CarShape::BodyCentre(), CarShape::BodyScale(),
+         Material::Flat(Color::White()));
     root.AddComponent<BoxCollider>(Vector3{1.8f, 1.4f, 4.2f}, Vector3{0, 0.75f, 0});
 }

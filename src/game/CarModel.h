@@ -21,7 +21,8 @@ public:
     static Lamps BuildBody(Engine::GameObject& root, Engine::Color paint, CarBodyStyle style);
     // A tyre and rim centred on `wheel`'s origin, axle along its X.
     static void AddWheelLook(Engine::GameObject& wheel);
-    // A whole car that does not drive: body, wheels in their rest places and
-    // one box collider.
+    // A whole car that does not drive: its body, its trim (dark parts and
+    // wheels in their rest places) and its lamps as three shapes
+    // (CarShape::ParkedTrim, CarShape::ParkedLamps), and one box collider.
     static void BuildStatic(Engine::GameObject& root, Engine::Color paint, CarBodyStyle style);
 };

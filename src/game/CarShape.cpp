@@ -453,6 +453,45 @@ MeshData CarShape::BuildWheel() {
     return wheel.Take();
 }
 
+namespace {
+
+// From the car's frame (metres) into the unit space of its body shape.
+Matrix4x4 CarToBody() {
+    const Vector3 c = CarShape::BodyCentre(), s = CarShape::BodyScale();
+    return Matrix4x4::TRS({-c.x / s.x, -c.y / s.y, -c.z / s.z}, Quaternion::Identity(),
+                          {1 / s.x, 1 / s.y, 1 / s.z});
+}
+
+}  // namespace
+
+MeshData CarShape::BuildParkedTrim(CarBodyStyle style) {
+    MeshData trim = BuildDarkParts(style);
+    const MeshData wheel = BuildWheel();
+    const Matrix4x4 toBody = CarToBody();
+    for (int i = 0; i < 4; ++i)
+        trim.Append(wheel,
+                    toBody * Matrix4x4::TRS(WheelCentre(i), Quaternion::Identity(), WheelScale()));
+    return trim;
+}
+
+MeshData CarShape::BuildParkedLamps(CarBodyStyle style) {
+    MeshData lamps;
+    const MeshData box = MeshData::Box();
+    const Matrix4x4 toBody = CarToBody();
+    auto add = [&](const CarLamp& lamp, Color c) {
+        const float rgb[3] = {c.r, c.g, c.b};
+        lamps.Append(box, toBody * Matrix4x4::TRS(lamp.Centre, Quaternion::Identity(), lamp.Size),
+                     rgb);
+    };
+    const Lamps& l = LampsOf(style);
+    for (std::size_t k = 0; k < 2; ++k) {
+        add(l.Head[k], HeadlightColor());
+        add(l.Tail[k], TailLightColor(false));
+        add(l.Reverse[k], ReverseLightColor(false));
+    }
+    return lamps;
+}
+
 MeshId CarShape::Body(CarBodyStyle style) {
     static std::array<std::optional<MeshId>, kStyleCount> ids;
     auto& id = ids[static_cast<std::size_t>(&StyleOf(style) - kStyles)];
@@ -466,6 +505,22 @@ MeshId CarShape::DarkParts(CarBodyStyle style) {
     auto& id = ids[static_cast<std::size_t>(&StyleOf(style) - kStyles)];
     if (!id)
         id = MeshLibrary::Add(StyleMeshName("DarkParts", style), BuildDarkParts(style));
+    return *id;
+}
+
+MeshId CarShape::ParkedTrim(CarBodyStyle style) {
+    static std::array<std::optional<MeshId>, kStyleCount> ids;
+    auto& id = ids[static_cast<std::size_t>(&StyleOf(style) - kStyles)];
+    if (!id)
+        id = MeshLibrary::Add(StyleMeshName("ParkedTrim", style), BuildParkedTrim(style));
+    return *id;
+}
+
+MeshId CarShape::ParkedLamps(CarBodyStyle style) {
+    static std::array<std::optional<MeshId>, kStyleCount> ids;
+    auto& id = ids[static_cast<std::size_t>(&StyleOf(style) - kStyles)];
+    if (!id)
+        id = MeshLibrary::Add(StyleMeshName("ParkedLamps", style), BuildParkedLamps(style));
     return *id;
 }
 

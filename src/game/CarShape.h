@@ -38,10 +38,19 @@ public:
     static Engine::MeshId Body(CarBodyStyle style);
     static Engine::MeshId DarkParts(CarBodyStyle style);
     static Engine::MeshId Wheel();
-    // Builds the shapes (what Body and DarkParts add to the library).
+    // A car that never drives (parked, waiting traffic, the showroom's) is
+    // three shapes, all placed as the body is: the body, its trim (the dark
+    // parts and the four wheels in their rest places) and its lamps (unlit,
+    // in their colours, tail and reverse lights off): the same picture as
+    // the separate parts in a quarter of the shapes to draw.
+    static Engine::MeshId ParkedTrim(CarBodyStyle style);
+    static Engine::MeshId ParkedLamps(CarBodyStyle style);
+    // Builds the shapes (what the calls above add to the library).
     static Engine::MeshData BuildBody(CarBodyStyle style);
     static Engine::MeshData BuildDarkParts(CarBodyStyle style);
     static Engine::MeshData BuildWheel();
+    static Engine::MeshData BuildParkedTrim(CarBodyStyle style);
+    static Engine::MeshData BuildParkedLamps(CarBodyStyle style);
 
     // Where the body and dark-parts shapes go in the car's frame (they share it).
     static Engine::Vector3 BodyCentre() { return {0, 1.0f, 0}; }
