@@ -1,6 +1,5 @@
 #include "engine/render/UiRenderer.h"
 
-#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include "engine/render/Gl.h"
 #include "engine/render/UiFontAtlas.h"
+#include "engine/render/UiGlBackend.h"
 #include "foundation/logging/PlatformLog.h"
 #include "foundation/time/BootStages.h"
 
@@ -36,7 +36,12 @@ UiRenderer::UiRenderer(std::unique_ptr<UiFontAtlas> fonts) : _fonts(std::move(fo
     for (const std::string& warning : _fonts->Warnings())
         Tarn::Shared::PlatformLog::Warning(warning);
     Tarn::Shared::BootStages::Mark(_fonts->FromCache() ? "glyph atlas loaded" : "glyph atlas built");
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    // Draws of more than 64k corners use a base vertex, which GL 3.3 has.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    // Thick lines are drawn as shapes, not from line pictures in the atlas:
+    // only text samples the atlas.
+    ImGui::GetStyle().AntiAliasedLinesUseTex = false;
+    _gl = std::make_unique<UiGlBackend>();
     UploadAlphaAtlas();
     Tarn::Shared::BootStages::Mark("ui renderer");
     RegisterBuiltInSprites();
@@ -52,31 +57,15 @@ UiRenderer::~UiRenderer() {
         glDeleteTextures(1, &_atlasTexture);
         ImGui::GetIO().Fonts->SetTexID(0);
     }
-    ImGui_ImplOpenGL3_Shutdown();
+    _gl.reset();
     ImGui::DestroyContext(_context);
     ImGui::SetCurrentContext(previous == _context ? nullptr : previous);
 }
 
 void UiRenderer::UploadAlphaAtlas() {
     ImGuiIO& io = ImGui::GetIO();
-    // The backend makes its objects now and, with them, a font texture of
-    // four bytes a texel from the atlas it finds. It is shown a one-texel
-    // stand-in, so no four-byte copy of the real atlas is ever made (on the
-    // CPU or in the driver), and its texture goes at once. The real atlas
-    // becomes a one-byte texture whose coverage the sampler hands out as
-    // alpha under white, which is what the shader multiplies the vertex
-    // colour by. The pixels on the CPU side go after upload.
-    ImFontAtlas* atlas = io.Fonts;
-    {
-        ImFontAtlas standIn;
-        standIn.TexPixelsAlpha8 = static_cast<unsigned char*>(IM_ALLOC(1));
-        standIn.TexPixelsAlpha8[0] = 0xFF;
-        standIn.TexWidth = standIn.TexHeight = 1;
-        io.Fonts = &standIn;
-        ImGui_ImplOpenGL3_CreateDeviceObjects();
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        io.Fonts = atlas;
-    }
+    // The atlas is a one-byte texture whose coverage the sampler hands out
+    // as alpha under white. The pixels on the CPU side go after upload.
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
@@ -111,9 +100,12 @@ void UiRenderer::BeginFrame(int width, int height, float deltaSeconds) {
     _canvas = CanvasScaler::For(width, height);
     _opacity.assign(1, 1.0f);
     _clipDepth = 0;
-    ImGui_ImplOpenGL3_NewFrame();
+    _frameWidth = std::max(width, 1);
+    _frameHeight = std::max(height, 1);
     ImGui::NewFrame();
     _inFrame = true;
+    // Shapes draw without a texture; text pushes the atlas (see Text).
+    List().PushTextureID(ImTextureID{});
 }
 
 void UiRenderer::EndFrame() {
@@ -123,10 +115,8 @@ void UiRenderer::EndFrame() {
         PopClip();
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
-    _drawCalls = 0;
-    for (int i = 0; i < data->CmdListsCount; ++i)
-        _drawCalls += data->CmdLists[i]->CmdBuffer.Size;
-    ImGui_ImplOpenGL3_RenderDrawData(data);
+    _gl->Draw(*data, _atlasTexture, _frameWidth, _frameHeight);
+    _drawCalls = _gl->DrawCalls();
     _inFrame = false;
 }
 
@@ -445,8 +435,10 @@ void UiRenderer::Text(const Rect& rect, std::string_view text, const TextStyle& 
             x = (lo.x + hi.x - line.Width) * 0.5f;
         else if (style.AlignH == TextAlignH::Right)
             x = hi.x - line.Width;
+        List().PushTextureID(font->ContainerAtlas->TexID);
         List().AddText(font, pixelSize, ImVec2(std::round(x), std::round(y)), color, line.Begin,
                        line.End);
+        List().PopTextureID();
         y += lineHeight;
     }
 }

@@ -23,6 +23,7 @@ struct ImFont;
 namespace Engine {
 
 class UiFontAtlas;
+class UiGlBackend;
 
 enum class TextAlignH { Left, Center, Right };
 enum class TextAlignV { Top, Middle, Bottom };
@@ -37,10 +38,10 @@ struct TextStyle {
 };
 
 // Draws the 2D layer (the UI widgets) over the 3D frame with Dear ImGui's draw
-// lists. Everything is given in reference-canvas units (1920 x 1080, +Y down)
-// and scaled to the window by a CanvasScaler; an optional transform maps the
-// given coordinates into the canvas (for scaled and turned widgets). ImGui only
-// draws here: input is hit-tested by the engine's own UI.
+// lists (drawn by UiGlBackend). Everything is given in reference-canvas units (1920 x 1080, +Y
+// down) and scaled to the window by a CanvasScaler; an optional transform maps the given
+// coordinates into the canvas (for scaled and turned widgets). ImGui only draws here: input is
+// hit-tested by the engine's own UI.
 //
 // Needs a current GL context for its whole life. Text is DejaVu Sans (regular
 // and bold) with the glyphs of Western and Central European languages plus
@@ -140,6 +141,8 @@ private:
     void UploadAlphaAtlas();
 
     ImGuiContext* _context = nullptr;
+    std::unique_ptr<UiGlBackend> _gl;
+    int _frameWidth = 1, _frameHeight = 1;
     unsigned _atlasTexture = 0;  // the glyph atlas, one coverage byte a texel
     int _atlasWidth = 0;
     int _atlasHeight = 0;

@@ -199,6 +199,26 @@ TEST_F(UiRendererTest, TextIsDrawnInsideItsBoxAtItsAlignment) {
     EXPECT_GT(LitPixels(image, W / 2, Py(0), W, Py(540)), 40);
 }
 
+// Text and shapes keep the order they were drawn in, though text is drawn
+// from the glyph atlas and shapes without it: a panel drawn after a text
+// hides the part it covers, and a thick outline shows its own colour.
+TEST_F(UiRendererTest, TextAndShapesLayerInTheOrderDrawn) {
+    TextStyle white;
+    white.Size = 200;
+    white.AlignH = TextAlignH::Left;
+    const Image image = Draw([&](UiRenderer& u) {
+        u.FillRect({0, 0, 1920, 540}, Color{0, 0, 0.5f});
+        u.Text({0, 0, 1920, 540}, "MMMMMMMMMMMM", white);
+        u.FillRect({960, 0, 960, 540}, Color{0, 0.5f, 0});
+        u.StrokeRect({200, 700, 600, 300}, Color::Red(), 30);
+    });
+    EXPECT_GT(LitPixels(image, 0, Py(0), Px(940), Py(540)), 200) << "the text left of the panel";
+    EXPECT_EQ(LitPixels(image, Px(980), Py(0), W, Py(540)), 0) << "the text under the panel";
+    EXPECT_TRUE(IsColour(image.At(Px(1440), Py(270)), 0, 128, 0, 6));
+    EXPECT_TRUE(IsColour(image.At(Px(200), Py(850)), 255, 0, 0, 6)) << "the outline's side";
+    EXPECT_TRUE(IsColour(image.At(Px(500), Py(850)), 0, 0, 0)) << "inside the outline";
+}
+
 TEST_F(UiRendererTest, LongTextWrapsAtTheBoxWidth) {
     const char* text = "Park the car inside the green zone with every wheel";
     Vector2 one = ui->MeasureText(text, 40);
