@@ -419,12 +419,19 @@ MeshData CarShape::BuildDarkParts(CarBodyStyle style) {
     return BuildDarkShape(StyleOf(style));
 }
 
+namespace {
+
+const Color kTread = Color::Hex(0x1c1c1f), kSidewall = Color::Hex(0x29292d);
+const Color kWell = Color::Hex(0x4d5056), kSpoke = Color::Hex(0xc6cad0),
+            kSpokeGap = Color::Hex(0x5e626a);
+
+}  // namespace
+
 MeshData CarShape::BuildWheel() {
     // In the wheel's own unit space: axle along X, diameter 1.
     ShapeWriter wheel({0, 0, 0}, {1, 1, 1}, true);
-    const Color tread = Color::Hex(0x1c1c1f), sidewall = Color::Hex(0x29292d);
-    const Color well = Color::Hex(0x4d5056), spoke = Color::Hex(0xc6cad0),
-                gap = Color::Hex(0x5e626a);
+    const Color tread = kTread, sidewall = kSidewall;
+    const Color well = kWell, spoke = kSpoke, gap = kSpokeGap;
     constexpr int kSegments = 12;
     const float outer = 0.5f, rim = 0.35f, face = 0.5f, dish = 0.42f;
     auto ring = [](float x, float r, int k) {
@@ -492,6 +499,36 @@ MeshData CarShape::BuildParkedLamps(CarBodyStyle style) {
     return lamps;
 }
 
+MeshData CarShape::BuildCoarseWheel() {
+    // The wheel as seen from afar: eight sides, each face a tyre ring round
+    // a flat rim of the spokes' mean shade; no dish, no spokes.
+    ShapeWriter wheel({0, 0, 0}, {1, 1, 1}, true);
+    constexpr int kSegments = 8;
+    const float outer = 0.5f, rim = 0.35f, face = 0.5f;
+    const Color hub = Mix(kSpoke, kSpokeGap, 0.5f);
+    auto ring = [](float x, float r, int k) {
+        float a = 2 * kPi * static_cast<float>(k) / kSegments;
+        return Vector3{x, r * std::cos(a), r * std::sin(a)};
+    };
+    for (int k = 0; k < kSegments; ++k) {
+        float mid = 2 * kPi * (static_cast<float>(k) + 0.5f) / kSegments;
+        wheel.Polygon({ring(-face, outer, k), ring(face, outer, k), ring(face, outer, k + 1),
+                       ring(-face, outer, k + 1)},
+                      {0, std::cos(mid), std::sin(mid)}, kTread);
+        for (float side : {-1.0f, 1.0f})
+            wheel.Polygon({ring(side * face, outer, k), ring(side * face, outer, k + 1),
+                           ring(side * face, rim, k + 1), ring(side * face, rim, k)},
+                          {side, 0, 0}, kSidewall);
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        std::vector<Vector3> disc;
+        for (int k = 0; k < kSegments; ++k)
+            disc.push_back(ring(side * face, rim, k));
+        wheel.Polygon(disc, {side, 0, 0}, hub);
+    }
+    return wheel.Take();
+}
+
 MeshId CarShape::Body(CarBodyStyle style) {
     static std::array<std::optional<MeshId>, kStyleCount> ids;
     auto& id = ids[static_cast<std::size_t>(&StyleOf(style) - kStyles)];
@@ -525,7 +562,14 @@ MeshId CarShape::ParkedLamps(CarBodyStyle style) {
 }
 
 MeshId CarShape::Wheel() {
-    static const MeshId id = MeshLibrary::Add("CarWheel", BuildWheel());
+    static const MeshId id = [] {
+        const MeshId wheel = MeshLibrary::Add("CarWheel", BuildWheel());
+        MeshLibrary::StandIns standIns;
+        standIns.Coarse = MeshLibrary::Add("CarWheel.Coarse", BuildCoarseWheel());
+        standIns.CoarsePixels = CoarseWheelPixels;
+        MeshLibrary::SetStandIns(wheel, standIns);
+        return wheel;
+    }();
     return id;
 }
 

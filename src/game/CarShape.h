@@ -51,6 +51,10 @@ public:
     static Engine::MeshData BuildWheel();
     static Engine::MeshData BuildParkedTrim(CarBodyStyle style);
     static Engine::MeshData BuildParkedLamps(CarBodyStyle style);
+    // The wheel the renderer draws where one is smaller on screen than
+    // CoarseWheelPixels (its bounds, about 1 m across): under half the triangles.
+    static Engine::MeshData BuildCoarseWheel();
+    static constexpr float CoarseWheelPixels = 28.0f;
 
     // Where the body and dark-parts shapes go in the car's frame (they share it).
     static Engine::Vector3 BodyCentre() { return {0, 1.0f, 0}; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "engine/render/MeshLibrary.h"
 #include "game/CarShape.h"
@@ -49,6 +50,30 @@ TEST(CarShapeTest, FourWheelsStandOnTheGroundWhereThePhysicsHasThem) {
             EXPECT_EQ(c.x < 0, i % 2 == 0) << "left wheels are towards -X";
         }
     }
+}
+
+// The wheel drawn from afar stands in the same place as the near one: the
+// same bounds (so one model matrix fits both), and the renderer is told to
+// draw it where a wheel is small on screen.
+TEST(CarShapeTest, TheCoarseWheelFillsTheSameBoundsAsTheWheel) {
+    auto bounds = [](const MeshData& m) {
+        Vector3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+        for (std::size_t i = 0; i < m.VertexCount(); ++i) {
+            const Vector3 p{m.Positions[i * 3], m.Positions[i * 3 + 1], m.Positions[i * 3 + 2]};
+            low = Vector3::Min(low, p);
+            high = Vector3::Max(high, p);
+        }
+        return std::pair{low, high};
+    };
+    const auto [low, high] = bounds(CarShape::BuildWheel());
+    const MeshData coarse = CarShape::BuildCoarseWheel();
+    const auto [coarseLow, coarseHigh] = bounds(coarse);
+    EXPECT_LT(Vector3::Distance(low, coarseLow), 1e-4f);
+    EXPECT_LT(Vector3::Distance(high, coarseHigh), 1e-4f);
+    EXPECT_LT(coarse.Indices.size() * 2, CarShape::BuildWheel().Indices.size());
+    const MeshLibrary::StandIns standIns = MeshLibrary::StandInsOf(CarShape::Wheel());
+    ASSERT_TRUE(standIns.Coarse);
+    EXPECT_EQ(MeshLibrary::Shape(*standIns.Coarse).Indices, coarse.Indices);
 }
 
 // Every style keeps within the collider a car has (1.8 m by 4.2 m, give or

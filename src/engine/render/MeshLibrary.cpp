@@ -14,6 +14,7 @@ struct Entry {
     MeshData Shape;
     std::uint64_t Revision = 1;
     bool Free = false;  // removed: Add may hand the id out again
+    MeshLibrary::StandIns StandIns;
 };
 
 std::vector<Entry>& Entries() {
@@ -23,7 +24,7 @@ std::vector<Entry>& Entries() {
         auto* built = new std::vector<Entry>;
         const char* names[MeshCount] = {"Box", "Cylinder", "Plane"};
         for (int i = 0; i < MeshCount; ++i)
-            built->push_back({names[i], MeshData::For(static_cast<MeshId>(i)), 1});
+            built->push_back({names[i], MeshData::For(static_cast<MeshId>(i)), 1, false, {}});
         return built;
     }();
     return entries;
@@ -81,7 +82,7 @@ MeshId MeshLibrary::Add(const std::string& name, MeshData shape) {
         throw Tarn::Shared::ArgumentException(
             "no room for shape '" + name + "': the library holds " + std::to_string(MaxMeshes),
             "name");
-    entries.push_back({name, std::move(shape), 1});
+    entries.push_back({name, std::move(shape), 1, false, {}});
     return static_cast<MeshId>(entries.size() - 1);
 }
 
@@ -105,7 +106,45 @@ void MeshLibrary::Remove(MeshId id) {
     entry.Name.clear();
     entry.Shape = MeshData{};
     entry.Free = true;
+    entry.StandIns = {};
     ++entry.Revision;
+    // A shape added later under this id is no one's stand-in.
+    for (Entry& other : Entries()) {
+        if (other.StandIns.Coarse == id) {
+            other.StandIns.Coarse.reset();
+            other.StandIns.CoarsePixels = 0;
+        }
+        if (other.StandIns.Shadow == id)
+            other.StandIns.Shadow.reset();
+    }
+}
+
+void MeshLibrary::SetStandIns(MeshId id, const StandIns& standIns) {
+    auto live = [](MeshId shape, const char* what) {
+        if (At(shape).Free)
+            throw Tarn::Shared::ArgumentException(
+                std::string(what) + " " + std::to_string(static_cast<int>(shape)) +
+                    " was removed",
+                "standIns");
+    };
+    live(id, "the shape");
+    for (const auto& standIn : {standIns.Coarse, standIns.Shadow}) {
+        if (!standIn)
+            continue;
+        live(*standIn, "the stand-in");
+        if (*standIn == id)
+            throw Tarn::Shared::ArgumentException("a shape cannot stand in for itself",
+                                                  "standIns");
+    }
+    if (standIns.Coarse && !(standIns.CoarsePixels > 0))
+        throw Tarn::Shared::ArgumentException("a coarse shape needs a size on screen above 0",
+                                              "standIns");
+    Entries()[static_cast<std::size_t>(id)].StandIns = standIns;
+}
+
+MeshLibrary::StandIns MeshLibrary::StandInsOf(MeshId id) {
+    const auto index = static_cast<std::size_t>(id);
+    return index < Entries().size() ? Entries()[index].StandIns : StandIns{};
 }
 
 const MeshData& MeshLibrary::Shape(MeshId id) {

@@ -37,6 +37,23 @@ public:
     static int Count();
     // Changes whenever the shape of `id` does.
     static std::uint64_t Revision(MeshId id);
+
+    // Cheaper shapes a renderer draws in place of a shape: `Coarse` where
+    // the shape's bounds are smaller on screen than `CoarsePixels`, `Shadow`
+    // for the shadow it casts on the ground. They lie in the same unit cube
+    // as the shape, so the shape's model matrix places them too.
+    struct StandIns {
+        std::optional<MeshId> Coarse;
+        float CoarsePixels = 0;
+        std::optional<MeshId> Shadow;
+    };
+    // Sets the stand-ins of `id` (replacing any before). ArgumentException
+    // for an id never given out or removed, a stand-in that is one of those
+    // or the shape itself, or a coarse shape without a size above 0.
+    // Removing a shape drops its stand-ins and every link to it.
+    static void SetStandIns(MeshId id, const StandIns& standIns);
+    // The stand-ins of `id`: none for an id never given out.
+    static StandIns StandInsOf(MeshId id);
 };
 
 }  // namespace Engine

@@ -346,9 +346,11 @@ void Renderer::SyncMeshes() {
     if (_meshes.size() < count) {
         _meshes.resize(count);
         _meshRevisions.resize(count, 0);
+        _standIns.resize(count);
     }
     for (std::size_t i = 0; i < count; ++i) {
         const auto id = static_cast<MeshId>(i);
+        _standIns[i] = MeshLibrary::StandInsOf(id);
         const std::uint64_t revision = MeshLibrary::Revision(id);
         if (_meshRevisions[i] != revision) {
             Upload(MeshLibrary::Shape(id), _meshes[i]);
@@ -476,8 +478,12 @@ Renderer::~Renderer() {
     for (std::uint32_t program :
          {_objectProgram, _markingProgram, _translucentProgram, _shadowProgram, _skyProgram})
         glDeleteProgram(program);
-    if (_stageTimes.Enabled() && _stageTimes.Frames() > 0)
+    if (_stageTimes.Enabled() && _stageTimes.Frames() > 0) {
         Tarn::Shared::PlatformLog::Info(_stageTimes.Summary());
+        const std::string work = _stageTimes.WorkSummary();
+        if (!work.empty())
+            Tarn::Shared::PlatformLog::Info(work);
+    }
 }
 
 void Renderer::BindInstances(const GpuMesh& mesh, std::size_t first) {
@@ -647,18 +653,26 @@ Renderer::Gathered Renderer::Gather(const SceneFrame& frame, const Matrix4x4& vi
                 continue;
             }
             const float distance = (p - eye).Magnitude();
+            const float pixels = 2.0f * radius * pixelsPerMetre;  // times the distance
             if (distance - radius > _profile.DrawDistance ||
-                2.0f * radius * pixelsPerMetre < _profile.MinPixels * distance) {
+                pixels < _profile.MinPixels * distance) {
                 ++_stats.LeftOut;
                 continue;
             }
+            // Small on screen, a shape with a coarse stand-in is drawn as that.
+            MeshId mesh = item.Mesh;
+            const MeshLibrary::StandIns& standIns = _standIns[static_cast<std::size_t>(mesh)];
+            if (standIns.Coarse && pixels < standIns.CoarsePixels * distance) {
+                mesh = *standIns.Coarse;
+                ++_stats.Coarse;
+            }
             float depth = -view.MultiplyPoint(p).z;
             (item.Material.IsTransparent() ? items.Transparent : items.Opaque)
-                .push_back({&item, depth, distance});
+                .push_back({&item, mesh, depth, distance});
         }
     }
     std::stable_sort(items.Opaque.begin(), items.Opaque.end(), [](const Keyed& a, const Keyed& b) {
-        return a.Item->Mesh != b.Item->Mesh ? a.Item->Mesh < b.Item->Mesh : a.Depth < b.Depth;
+        return a.Mesh != b.Mesh ? a.Mesh < b.Mesh : a.Depth < b.Depth;
     });
     std::stable_sort(items.Transparent.begin(), items.Transparent.end(),
                      [](const Keyed& a, const Keyed& b) { return a.Depth > b.Depth; });
@@ -727,8 +741,8 @@ Renderer::FrameBatches Renderer::BuildBatches(const SceneFrame& frame, const Gat
     auto addRuns = [this](const std::vector<Keyed>& list, std::vector<Batch>& runs) {
         for (const Keyed& k : list) {
             bool zone = k.Item->Material.Style == MaterialStyle::ParkingZone;
-            if (runs.empty() || runs.back().Mesh != k.Item->Mesh || runs.back().Zone != zone)
-                runs.push_back({k.Item->Mesh, _instances.size(), 0, zone});
+            if (runs.empty() || runs.back().Mesh != k.Mesh || runs.back().Zone != zone)
+                runs.push_back({k.Mesh, _instances.size(), 0, zone});
             const bool inRange = k.Distance <= _profile.ShadowDistance;
             _castersInRange = _castersInRange || (inRange && k.Item->Material.CastsShadow);
             PushInstance(k.Item->Model, k.Item->Material, StyleOf(k.Item->Material.Style), inRange);
@@ -765,10 +779,11 @@ void Renderer::ClearTarget(int width, int height) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
     glStencilMask(0xff);
-    glClearColor(0, 0, 0, 1);
     glClearDepth(1.0);
     glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // No colour clear: the sky and the ground between them draw every pixel
+    // (see SkyBottom), and a software rasteriser pays for a clear per pixel.
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 // The scene's uniforms, the same in every shape shader.
@@ -913,9 +928,13 @@ void Renderer::DrawShadows(const SceneFrame& frame, const std::vector<Batch>& op
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -8.0f);
-    for (const Batch& batch : opaque)
-        if (batch.Mesh != MeshId::Plane && batch.Casts)
+    for (Batch batch : opaque)
+        if (batch.Mesh != MeshId::Plane && batch.Casts) {
+            // A shape with a shadow stand-in casts the stand-in's shadow.
+            const auto& standIn = _standIns[static_cast<std::size_t>(batch.Mesh)].Shadow;
+            batch.Mesh = standIn.value_or(batch.Mesh);
             DrawBatches({batch}, _stats.ShadowBatches);
+        }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_STENCIL_TEST);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/render/Image.h"
 #include "engine/render/MeshData.h"
+#include "engine/render/MeshLibrary.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/SceneFrame.h"
 #include "engine/render/StageTimes.h"
@@ -69,9 +70,10 @@ private:
         bool Casts = false;   // holds a shadow caster
     };
 
-    // A shape to draw and how far away it is.
+    // A shape to draw, the mesh drawn for it and how far away it is.
     struct Keyed {
         const DrawItem* Item;
+        MeshId Mesh;     // the item's, or its coarse stand-in
         float Depth;     // along the view direction
         float Distance;  // from the camera
     };
@@ -126,6 +128,7 @@ private:
     std::size_t _instanceCapacity = 0;
     std::vector<GpuMesh> _meshes;  // by MeshId, as MeshLibrary numbers them
     std::vector<std::uint64_t> _meshRevisions;
+    std::vector<MeshLibrary::StandIns> _standIns;  // by MeshId, as of this frame
     GpuMesh _ground;
     GroundSettings _groundBuilt;
     bool _hasGround = false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/render/MeshLibrary.h"
@@ -100,4 +101,50 @@ TEST(MeshLibraryTest, TheRendererDrawsAddedShapesAndTheirChanges) {
     centre = Renderer::ReadPixels(W, H).At(W / 2, H / 2);
     EXPECT_LT(centre.r, 20);
     EXPECT_GT(centre.b, 240);
+}
+
+TEST(MeshLibraryTest, StandInsAreCheckedAndGoWithTheShapesTheyName) {
+    const float grey[3] = {0.5f, 0.5f, 0.5f};
+    const MeshId shape = MeshLibrary::Add("Test.StandIns.Shape", Square(0.5f, grey));
+    const MeshId coarse = MeshLibrary::Add("Test.StandIns.Coarse", Square(0.4f, grey));
+    const MeshId shadow = MeshLibrary::Add("Test.StandIns.Shadow", Square(0.3f, grey));
+    const MeshId gone = MeshLibrary::Add("Test.StandIns.Gone", Square(0.2f, grey));
+    MeshLibrary::Remove(gone);
+    const auto never = static_cast<MeshId>(MeshLibrary::MaxMeshes - 1);
+    const struct {
+        const char* what;
+        MeshId id;
+        std::optional<MeshId> coarse;
+        float pixels;
+        std::optional<MeshId> shadow;
+    } refused[] = {
+        {"a coarse shape without a size", shape, coarse, 0, std::nullopt},
+        {"a shape standing in for itself", shape, std::nullopt, 0, shape},
+        {"a removed stand-in", shape, gone, 10, std::nullopt},
+        {"a removed shape", gone, coarse, 10, std::nullopt},
+        {"an id never given out", never, coarse, 10, std::nullopt},
+        {"a stand-in never given out", shape, std::nullopt, 0, never},
+    };
+    for (const auto& c : refused)
+        EXPECT_THROW(MeshLibrary::SetStandIns(c.id, {c.coarse, c.pixels, c.shadow}),
+                     Tarn::Shared::ArgumentException)
+            << c.what;
+    EXPECT_FALSE(MeshLibrary::StandInsOf(shape).Coarse) << "a refused call changes nothing";
+
+    MeshLibrary::SetStandIns(shape, {coarse, 12, shadow});
+    EXPECT_EQ(MeshLibrary::StandInsOf(shape).Coarse, coarse);
+    EXPECT_EQ(MeshLibrary::StandInsOf(shape).CoarsePixels, 12);
+    EXPECT_EQ(MeshLibrary::StandInsOf(shape).Shadow, shadow);
+    // A removed stand-in's id may come back as another shape: the link goes.
+    MeshLibrary::Remove(coarse);
+    EXPECT_FALSE(MeshLibrary::StandInsOf(shape).Coarse);
+    EXPECT_EQ(MeshLibrary::StandInsOf(shape).Shadow, shadow);
+    const MeshId reused = MeshLibrary::Add("Test.StandIns.Reused", Square(0.1f, grey));
+    EXPECT_FALSE(MeshLibrary::StandInsOf(shape).Coarse) << "not the shape given the id";
+    // A removed shape's own stand-ins go with it.
+    MeshLibrary::Remove(shape);
+    EXPECT_FALSE(MeshLibrary::StandInsOf(shape).Shadow);
+    EXPECT_FALSE(MeshLibrary::StandInsOf(never).Shadow);
+    for (MeshId id : {shadow, reused})
+        MeshLibrary::Remove(id);
 }

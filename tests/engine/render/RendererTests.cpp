@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "engine/render/Gl.h"
+#include "engine/render/MeshLibrary.h"
 #include "engine/render/OffscreenGl.h"
 #include "engine/render/Renderer.h"
 #include "foundation/errors/Exceptions.h"
@@ -111,12 +114,20 @@ TEST_F(RendererTest, SkyAndGroundLeaveNoGapBetweenThem) {
     for (const auto& c : cases) {
         frame.Camera = CameraView::LookAt(c.eye, c.target, 60);
         frame.Camera.Rotation = frame.Camera.Rotation * Quaternion::Euler(0, 0, c.roll);
+        // The frame is not cleared to a colour first: what the buffer held
+        // (magenta here) must not show through anywhere.
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
         const Image image = Draw();
-        int black = 0;
+        int black = 0, magenta = 0;
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                black += Brightness(image.At(x, y)) < 24 ? 1 : 0;
+            for (int x = 0; x < W; ++x) {
+                const Image::Rgba p = image.At(x, y);
+                black += Brightness(p) < 24 ? 1 : 0;
+                magenta += p.r > 200 && p.b > 200 && p.g < 60 ? 1 : 0;
+            }
         EXPECT_EQ(black, 0) << c.what;
+        EXPECT_EQ(magenta, 0) << c.what;
         EXPECT_EQ(renderer->Stats().DrawCalls, c.skyDrawn ? 2 : 1) << c.what;  // ground, sky
     }
 }
@@ -199,6 +210,62 @@ TEST_F(RendererTest, ShapesThatCastNoShadowCostNoShadowPass) {
     Draw();
     EXPECT_EQ(renderer->Stats().OpaqueBatches, 3);  // box, cylinder, ground
     EXPECT_EQ(renderer->Stats().ShadowBatches, 1);  // the box's only
+}
+
+// A box of the unit cube, `half` each way from `centre`, in one colour.
+MeshData ColouredBox(Vector3 centre, float half, const float (&rgb)[3]) {
+    MeshData box;
+    box.Append(MeshData::Box(), Matrix4x4::TRS(centre, Quaternion::Identity(), Vector3::One() * (2 * half)),
+               rgb);
+    return box;
+}
+
+// Near, a shape with a coarse stand-in is itself; small on screen, the
+// stand-in (a red box stands in for a blue one here, to tell them apart).
+TEST_F(RendererTest, AShapeSmallOnScreenIsDrawnAsItsCoarseStandIn) {
+    const float blue[3] = {0, 0, 1}, red[3] = {1, 0, 0};
+    const MeshId fine = MeshLibrary::Add("Test.Fine", ColouredBox({}, 0.5f, blue));
+    const MeshId coarse = MeshLibrary::Add("Test.Fine.Coarse", ColouredBox({}, 0.5f, red));
+    // The box's bounds are 1.73 m across: 20 pixels at 6.7 m from the
+    // camera with this view (90 pixels high, 60 degrees).
+    MeshLibrary::SetStandIns(fine, {coarse, 20, std::nullopt});
+    list.Add(fine, At({0, 0, 0}), Material::Flat(Color::White()));
+    const struct {
+        float distance;
+        bool coarse;
+    } cases[] = {{3, false}, {6, false}, {8, true}, {30, true}};
+    for (const auto& c : cases) {
+        frame.Camera = CameraView::LookAt({0, 0, c.distance}, {0, 0, 0}, 60);
+        const Image::Rgba centre = Draw().At(W / 2, H / 2);
+        EXPECT_TRUE(c.coarse ? Near(centre, 255, 0, 0, 2) : Near(centre, 0, 0, 255, 2))
+            << c.distance;
+        EXPECT_EQ(renderer->Stats().Coarse, c.coarse ? 1 : 0) << c.distance;
+    }
+    MeshLibrary::Remove(coarse);
+    MeshLibrary::Remove(fine);
+}
+
+// A shape with a shadow stand-in casts the stand-in's shadow: a box whose
+// stand-in is a small box in one corner of its cube casts a small shadow.
+TEST_F(RendererTest, AShapeWithAShadowStandInCastsItsShadow) {
+    frame.Ground.Visible = true;
+    frame.Lighting.SunDirection = Vector3{1, -1, 0}.Normalized();  // shadows fall towards +X
+    frame.Camera = CameraView::LookAt({0, 20, 0.01f}, {0, 0, 0}, 60);
+    const float white[3] = {1, 1, 1};
+    const MeshId box = MeshLibrary::Add("Test.Caster", ColouredBox({}, 0.5f, white));
+    const MeshId small =
+        MeshLibrary::Add("Test.Caster.Shadow", ColouredBox({-0.375f, -0.375f, 0}, 0.125f, white));
+    list.Add(box, At({0, 1, 0}, {2, 2, 2}), Material::Solid(Color::White()));
+    const int offset = static_cast<int>(1.6f / (2 * 20 * 0.57735f / H));
+    const Image::Rgba beforeSun = Draw().At(W / 2 - offset, H / 2);
+    const Image::Rgba before = Draw().At(W / 2 + offset, H / 2);
+    EXPECT_LT(Brightness(before) + 30, Brightness(beforeSun)) << "the box's own shadow";
+    MeshLibrary::SetStandIns(box, {std::nullopt, 0, small});
+    const Image::Rgba after = Draw().At(W / 2 + offset, H / 2);
+    EXPECT_GT(Brightness(after), Brightness(before) + 30) << "the small box's shadow is elsewhere";
+    EXPECT_EQ(renderer->Stats().ShadowBatches, 1);
+    MeshLibrary::Remove(small);
+    MeshLibrary::Remove(box);
 }
 
 // Draw calls stay the same however many equal shapes there are.

@@ -33,6 +33,21 @@ TEST(StageTimesTest, NoFramesMeansZeroesNotADivisionByZero) {
     EXPECT_NE(times.Summary().find("total 0.00 (p99 0.00); triangles 0"), std::string::npos);
 }
 
+TEST(StageTimesTest, WorkSummaryGivesEachStagesMeanCountsOnlyOnceSomethingWasCounted) {
+    StageTimes times;
+    EXPECT_EQ(times.WorkSummary(), "");
+    // Two frames: the opaque stage shades 3000 then 5000 pixels.
+    times.AddWork(StageTimes::Opaque, {3000, 2000, 100, 80});
+    times.EndFrame(0);
+    times.AddWork(StageTimes::Opaque, {5000, 4000, 300, 200});
+    times.EndFrame(0);
+    EXPECT_DOUBLE_EQ(times.MeanWork(StageTimes::Opaque).Shaded, 4000);
+    EXPECT_DOUBLE_EQ(times.MeanWork(StageTimes::Opaque).Rasterised, 140);
+    const std::string line = times.WorkSummary();
+    EXPECT_NE(line.find("clear 0/0/0/0, opaque 4/3/200/140, markings 0/0/0/0"), std::string::npos)
+        << line;
+}
+
 TEST(StageTimesTest, RequestedOnlyWhenTheEnvironmentSaysSo) {
     const struct {
         const char* value;  // nullptr: unset
