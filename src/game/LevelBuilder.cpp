@@ -75,9 +75,9 @@ GameObject& LevelBuilder::Build(std::shared_ptr<const LevelLayout> layout, const
     ground.AddComponent<BoxCollider>(Vector3{l.GroundSize.x + 60, 1, l.GroundSize.y + 60});
 
     // Everything of the lot that never moves (paint, walls, scenery) is drawn
-    // as a few merged meshes under "Look", one per look and 16 m square of
+    // as a few merged meshes under "Look", one per look and 32 m square of
     // the lot: the renderer leaves out the squares out of view.
-    StaticBatch look(16.0f);
+    StaticBatch look(32.0f);
     for (const auto& m : l.Markings)
         Marking(look, m);
     GameObject& walls = Child(root, "Walls", {});
