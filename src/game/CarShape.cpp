@@ -169,13 +169,15 @@ std::vector<Vector2> TopLine(const Style& s) {
     return line;
 }
 
-std::vector<Vector2> BottomLine(const Style& s) {
+// The underside from nose to tail, over each axle an arch of `arch`
+// straight pieces; with none, the sill runs straight over the wheels.
+std::vector<Vector2> BottomLine(const Style& s, int arch) {
     std::vector<Vector2> line = {{s.NoseZ, s.NoseBottom}};
     const float r = s.ArchRadius;
     for (float axle : {-CarShape::AxleOffset, CarShape::AxleOffset}) {
         line.push_back({axle - r - 0.02f, s.Sill});
-        for (int k = 0; k <= 5; ++k) {
-            float a = kPi * static_cast<float>(k) / 5.0f;
+        for (int k = 0; arch > 0 && k <= arch; ++k) {
+            float a = kPi * static_cast<float>(k) / static_cast<float>(arch);
             line.push_back({axle - r * std::cos(a), CarShape::WheelRadius + r * std::sin(a)});
         }
         line.push_back({axle + r + 0.02f, s.Sill});
@@ -286,9 +288,23 @@ void SideGlass(ShapeWriter& dark, const Style& s, const Cabin& c, std::vector<Ve
     }
 }
 
-MeshData BuildBodyShape(const Style& s) {
+// Pieces of each wheel arch at each level of detail; the coarse arch still
+// clears the tyre (its pieces stay over 0.34 m from the wheel's centre).
+int ArchPieces(CarShape::Detail detail) {
+    switch (detail) {
+        case CarShape::Detail::Full:
+            return 5;
+        case CarShape::Detail::Coarse:
+            return 3;
+        case CarShape::Detail::Shadow:
+            break;
+    }
+    return 0;
+}
+
+MeshData BuildBodyShape(const Style& s, CarShape::Detail detail) {
     ShapeWriter body(CarShape::BodyCentre(), CarShape::BodyScale(), false);
-    const std::vector<Vector2> top = TopLine(s), bottom = BottomLine(s);
+    const std::vector<Vector2> top = TopLine(s), bottom = BottomLine(s, ArchPieces(detail));
     std::vector<float> zs;
     for (const auto* line : {&top, &bottom})
         for (Vector2 p : *line)
@@ -335,6 +351,8 @@ MeshData BuildBodyShape(const Style& s) {
         body.Polygon({{-wb, c.Bottom, p.x}, {wb, c.Bottom, p.x}, {wp, p.y, p.x}, {-wp, p.y, p.x}},
                      end == 0 ? Vector3::Forward() : Vector3::Back());
     }
+    if (detail != CarShape::Detail::Full)
+        return body.Take();  // a few pixels, or a shadow: no mirrors
     // Door mirrors at the windscreen's foot.
     const float mirrorY = c.Top[0].y + 0.1f;
     for (float side : {-1.0f, 1.0f})
@@ -344,9 +362,12 @@ MeshData BuildBodyShape(const Style& s) {
     return body.Take();
 }
 
-MeshData BuildDarkShape(const Style& s) {
+MeshData BuildDarkShape(const Style& s, CarShape::Detail detail) {
     ShapeWriter dark(CarShape::BodyCentre(), CarShape::BodyScale(), true);
-    const std::vector<Vector2> bottom = BottomLine(s);
+    // The dark parts cast no shadow: a shadow's detail is the coarse one.
+    const std::vector<Vector2> bottom =
+        BottomLine(s, ArchPieces(detail == CarShape::Detail::Full ? detail
+                                                                   : CarShape::Detail::Coarse));
     const float w = s.HalfWidth;
     // The underside and the insides of the wheel arches.
     for (std::size_t i = 0; i + 1 < bottom.size(); ++i) {
@@ -411,12 +432,12 @@ std::string StyleMeshName(const char* part, CarBodyStyle style) {
 
 }  // namespace
 
-MeshData CarShape::BuildBody(CarBodyStyle style) {
-    return BuildBodyShape(StyleOf(style));
+MeshData CarShape::BuildBody(CarBodyStyle style, Detail detail) {
+    return BuildBodyShape(StyleOf(style), detail);
 }
 
-MeshData CarShape::BuildDarkParts(CarBodyStyle style) {
-    return BuildDarkShape(StyleOf(style));
+MeshData CarShape::BuildDarkParts(CarBodyStyle style, Detail detail) {
+    return BuildDarkShape(StyleOf(style), detail);
 }
 
 namespace {
@@ -471,9 +492,9 @@ Matrix4x4 CarToBody() {
 
 }  // namespace
 
-MeshData CarShape::BuildParkedTrim(CarBodyStyle style) {
-    MeshData trim = BuildDarkParts(style);
-    const MeshData wheel = BuildWheel();
+MeshData CarShape::BuildParkedTrim(CarBodyStyle style, Detail detail) {
+    MeshData trim = BuildDarkParts(style, detail);
+    const MeshData wheel = detail == Detail::Full ? BuildWheel() : BuildCoarseWheel();
     const Matrix4x4 toBody = CarToBody();
     for (int i = 0; i < 4; ++i)
         trim.Append(wheel,
@@ -532,24 +553,41 @@ MeshData CarShape::BuildCoarseWheel() {
 MeshId CarShape::Body(CarBodyStyle style) {
     static std::array<std::optional<MeshId>, kStyleCount> ids;
     auto& id = ids[static_cast<std::size_t>(&StyleOf(style) - kStyles)];
-    if (!id)
-        id = MeshLibrary::Add(StyleMeshName("Body", style), BuildBody(style));
+    if (!id) {
+        const std::string name = StyleMeshName("Body", style);
+        id = MeshLibrary::Add(name, BuildBody(style));
+        // Far away the body is its coarse self; near or far, it casts the
+        // shadow of a plain hull.
+        const MeshId shadow = MeshLibrary::Add(name + ".Shadow", BuildBody(style, Detail::Shadow));
+        const MeshId coarse = MeshLibrary::Add(name + ".Coarse", BuildBody(style, Detail::Coarse));
+        MeshLibrary::SetStandIns(coarse, {std::nullopt, 0, shadow});
+        MeshLibrary::SetStandIns(*id, {coarse, CoarseCarPixels, shadow});
+    }
     return *id;
 }
 
 MeshId CarShape::DarkParts(CarBodyStyle style) {
     static std::array<std::optional<MeshId>, kStyleCount> ids;
     auto& id = ids[static_cast<std::size_t>(&StyleOf(style) - kStyles)];
-    if (!id)
-        id = MeshLibrary::Add(StyleMeshName("DarkParts", style), BuildDarkParts(style));
+    if (!id) {
+        const std::string name = StyleMeshName("DarkParts", style);
+        id = MeshLibrary::Add(name, BuildDarkParts(style));
+        const MeshId coarse =
+            MeshLibrary::Add(name + ".Coarse", BuildDarkParts(style, Detail::Coarse));
+        MeshLibrary::SetStandIns(*id, {coarse, CoarseCarPixels, std::nullopt});
+    }
     return *id;
 }
 
 MeshId CarShape::ParkedTrim(CarBodyStyle style) {
     static std::array<std::optional<MeshId>, kStyleCount> ids;
     auto& id = ids[static_cast<std::size_t>(&StyleOf(style) - kStyles)];
-    if (!id)
-        id = MeshLibrary::Add(StyleMeshName("ParkedTrim", style), BuildParkedTrim(style));
+    if (!id) {
+        const std::string name = StyleMeshName("ParkedTrim", style);
+        id = MeshLibrary::Add(name, BuildParkedTrim(style));
+        const MeshId coarse = MeshLibrary::Add(name + ".Coarse", BuildParkedTrim(style, Detail::Coarse));
+        MeshLibrary::SetStandIns(*id, {coarse, CoarseCarPixels, std::nullopt});
+    }
     return *id;
 }
 

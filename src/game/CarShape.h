@@ -34,7 +34,18 @@ public:
     static constexpr float TrackHalfWidth = 0.82f;
     static constexpr float AxleOffset = 1.35f;  // front axle at -Z, rear at +Z
 
-    // The style's shapes in the mesh library (added when first asked for).
+    // How much of a shape there is: all of it; what shows from afar (wheel
+    // arches of fewer pieces, no mirrors); what casts the body's shadow (a
+    // plain hull, the sill straight over the wheels).
+    enum class Detail { Full, Coarse, Shadow };
+    // Bodies, dark parts and parked trims smaller on screen than this
+    // (their bounds, about 6 m across) are drawn coarse: about where a
+    // wheel on its own turns coarse (CoarseWheelPixels of its 1 m bounds),
+    // so a parked car's wheels look as a driven car's do.
+    static constexpr float CoarseCarPixels = 166.0f;
+
+    // The style's shapes in the mesh library (added when first asked for,
+    // with their coarse and shadow stand-ins).
     static Engine::MeshId Body(CarBodyStyle style);
     static Engine::MeshId DarkParts(CarBodyStyle style);
     static Engine::MeshId Wheel();
@@ -45,11 +56,13 @@ public:
     // the separate parts in a quarter of the shapes to draw.
     static Engine::MeshId ParkedTrim(CarBodyStyle style);
     static Engine::MeshId ParkedLamps(CarBodyStyle style);
-    // Builds the shapes (what the calls above add to the library).
-    static Engine::MeshData BuildBody(CarBodyStyle style);
-    static Engine::MeshData BuildDarkParts(CarBodyStyle style);
+    // Builds the shapes (what the calls above add to the library); the dark
+    // parts and the trim cast no shadow, and their Shadow detail is the
+    // coarse one.
+    static Engine::MeshData BuildBody(CarBodyStyle style, Detail detail = Detail::Full);
+    static Engine::MeshData BuildDarkParts(CarBodyStyle style, Detail detail = Detail::Full);
     static Engine::MeshData BuildWheel();
-    static Engine::MeshData BuildParkedTrim(CarBodyStyle style);
+    static Engine::MeshData BuildParkedTrim(CarBodyStyle style, Detail detail = Detail::Full);
     static Engine::MeshData BuildParkedLamps(CarBodyStyle style);
     // The wheel the renderer draws where one is smaller on screen than
     // CoarseWheelPixels (its bounds, about 1 m across): under half the triangles.

@@ -76,6 +76,41 @@ TEST(CarShapeTest, TheCoarseWheelFillsTheSameBoundsAsTheWheel) {
     EXPECT_EQ(MeshLibrary::Shape(*standIns.Coarse).Indices, coarse.Indices);
 }
 
+// A body's stand-ins share its frame: the coarse body and the hull that
+// casts its shadow fill the body's bounds (but for the mirrors, which they
+// leave out), so the body's model matrix puts them where the body is.
+TEST(CarShapeTest, TheCoarseBodyAndItsShadowHullFillTheBodysBounds) {
+    auto bounds = [](const MeshData& m) {
+        Vector3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+        for (std::size_t i = 0; i < m.VertexCount(); ++i) {
+            const Vector3 p{m.Positions[i * 3], m.Positions[i * 3 + 1], m.Positions[i * 3 + 2]};
+            low = Vector3::Min(low, p);
+            high = Vector3::Max(high, p);
+        }
+        return std::pair{low, high};
+    };
+    for (CarBodyStyle style : kAllStyles) {
+        const auto name = static_cast<int>(style);
+        const auto [low, high] = bounds(CarShape::BuildBody(style));
+        const MeshLibrary::StandIns standIns = MeshLibrary::StandInsOf(CarShape::Body(style));
+        ASSERT_TRUE(standIns.Coarse && standIns.Shadow) << name;
+        for (MeshId id : {*standIns.Coarse, *standIns.Shadow}) {
+            const auto [l, h] = bounds(MeshLibrary::Shape(id));
+            // Height and length as the body's; the width without the mirrors.
+            EXPECT_NEAR(l.y, low.y, 0.02f) << name;
+            EXPECT_NEAR(h.y, high.y, 0.02f) << name;
+            EXPECT_NEAR(l.z, low.z, 0.02f) << name;
+            EXPECT_NEAR(h.z, high.z, 0.02f) << name;
+            EXPECT_LE(h.x, high.x) << name;
+            EXPECT_GT(h.x, high.x - 0.1f) << name;
+            EXPECT_LT(MeshLibrary::Shape(id).Indices.size(),
+                      CarShape::BuildBody(style).Indices.size())
+                << name;
+        }
+        EXPECT_EQ(MeshLibrary::StandInsOf(*standIns.Coarse).Shadow, standIns.Shadow) << name;
+    }
+}
+
 // Every style keeps within the collider a car has (1.8 m by 4.2 m, give or
 // take its mirrors and tyres), clears the ground, and leaves the tyres free
 // in their arches: no corner of the body lies inside a wheel.

@@ -33,7 +33,9 @@ TEST(ParkedCarPicturesTest, AParkedCarLooksAsTheCarDrawnPartByPart) {
     SceneFrame frame;
     frame.Ground.Visible = true;
     const Vector3 eyes[] = {{-7, 0.6f, 0},  {7, 0.6f, 0},    {0, 1, -8},    {0, 1, 8},
-                            {-5, 1.5f, -5}, {5, 2.5f, 4.5f}, {-3, 0.4f, 6}, {0, 9, 1}};
+                            {-5, 1.5f, -5}, {5, 2.5f, 4.5f}, {-3, 0.4f, 6}, {0, 9, 1},
+                            // Near enough for every part to be drawn in full detail.
+                            {0, 3.2f, 0.5f}};
     const Color paint = Color::Hex(0x2e86c1);
     for (int s = 0; s <= static_cast<int>(CarBodyStyle::Van); ++s) {
         const auto style = static_cast<CarBodyStyle>(s);
