@@ -16,6 +16,7 @@
 
 #include "engine/backend/SdlWindow.h"
 #include "engine/render/Gl.h"
+#include "engine/render/GlProgram.h"
 
 using namespace Engine;
 
@@ -35,25 +36,6 @@ uniform vec4 uColor;
 out vec4 oColor;
 void main() { oColor = uColor; }
 )";
-
-GLuint Program() {
-    auto compile = [](GLenum type, const char* source) {
-        GLuint s = glCreateShader(type);
-        glShaderSource(s, 1, &source, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertex), fs = compile(GL_FRAGMENT_SHADER, kFragment);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    return ok ? program : 0;
-}
 
 enum Mode { kClearOnly = 0, kOpaque = 1, kBlended = 2 };
 
@@ -78,9 +60,11 @@ void BM_Fill(benchmark::State& state) {
         state.SkipWithError("the window is not of the asked size (is the X screen smaller?)");
         return;
     }
-    const GLuint program = Program();
-    if (program == 0) {
-        state.SkipWithError("the fill shader did not build");
+    GLuint program = 0;
+    try {
+        program = BuildGlProgram(kVertex, kFragment, "fill");
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
         return;
     }
     GLuint vao = 0;

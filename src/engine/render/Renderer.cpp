@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/render/Gl.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/MeshLibrary.h"
-#include "foundation/errors/Exceptions.h"
 #include "foundation/logging/PlatformLog.h"
 
 namespace Engine {
@@ -225,51 +225,12 @@ private:
     float _planes[6][4];
 };
 
-std::uint32_t Compile(GLenum type, const char* source, const char* name) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw Tarn::Shared::Exception(std::string("The ") + name +
-                                      " shader did not compile: " + log);
-    }
-    return shader;
-}
-
 std::uint32_t Link(const char* vertex, const char* fragment, const char* name,
                    const char* variant = nullptr) {
     std::string head = "#version 330 core\n";
     if (variant != nullptr)
         head += std::string("#define ") + variant + " 1\n";
-    const std::string vsSource = head + vertex, fsSource = head + fragment;
-    GLuint vs = Compile(GL_VERTEX_SHADER, vsSource.c_str(), name);
-    GLuint fs = 0;
-    try {
-        fs = Compile(GL_FRAGMENT_SHADER, fsSource.c_str(), name);
-    } catch (...) {
-        glDeleteShader(vs);
-        throw;
-    }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        glDeleteProgram(program);
-        throw Tarn::Shared::Exception(std::string("The ") + name + " shaders did not link: " + log);
-    }
-    return program;
+    return BuildGlProgram(head + vertex, head + fragment, name);
 }
 
 // The shaders' gamma 2 conversion from display colour to linear light.
@@ -878,7 +839,8 @@ float Renderer::SkyBottom(const SceneFrame& frame, const Matrix4x4& inverse) {
     auto ray = [&](float x, float y) {
         float p[4];
         for (int r = 0; r < 4; ++r)
-            p[r] = inverse.At(r, 0) * x + inverse.At(r, 1) * y + inverse.At(r, 2) + inverse.At(r, 3);
+            p[r] =
+                inverse.At(r, 0) * x + inverse.At(r, 1) * y + inverse.At(r, 2) + inverse.At(r, 3);
         return Vector3{p[0] / p[3] - eye.x, p[1] / p[3] - eye.y, p[2] / p[3] - eye.z};
     };
     if (!frame.Ground.Visible || eye.y <= 0)

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/render/Gl.h"
-#include "foundation/errors/Exceptions.h"
+#include "engine/render/GlProgram.h"
 
 namespace Engine {
 
@@ -46,45 +46,8 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw Tarn::Shared::Exception(std::string("The UI shader did not compile: ") + log);
-    }
-    return shader;
-}
-
 GLuint Link(const char* fragment) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
-    GLuint fs = 0;
-    try {
-        fs = Compile(GL_FRAGMENT_SHADER, fragment);
-    } catch (...) {
-        glDeleteShader(vs);
-        throw;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        glDeleteProgram(program);
-        throw Tarn::Shared::Exception(std::string("The UI shaders did not link: ") + log);
-    }
-    return program;
+    return BuildGlProgram(kVertex, fragment, "UI");
 }
 
 }  // namespace
