@@ -10,10 +10,10 @@
 // Without a display it runs offscreen.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "DrawnBenchWindow.h"
 #include "engine/backend/SdlWindow.h"
 #include "engine/render/Gl.h"
 #include "engine/render/GlProgram.h"
@@ -44,18 +44,9 @@ void BM_Fill(benchmark::State& state) {
     const int height = static_cast<int>(state.range(0)), width = height * 16 / 9;
     const auto mode = static_cast<Mode>(state.range(1));
     const int layers = static_cast<int>(state.range(2));
-    WindowOptions options;
-    options.Width = width;
-    options.Height = height;
-    options.VSync = false;
-    options.Offscreen = std::getenv("DISPLAY") == nullptr;
-    std::unique_ptr<SdlWindow> window;
-    try {
-        window = std::make_unique<SdlWindow>(options);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+    auto window = DrawnBench::OpenWindow(state, width, height);
+    if (!window)
         return;
-    }
     if (window->Width() != width || window->Height() != height) {
         state.SkipWithError("the window is not of the asked size (is the X screen smaller?)");
         return;
@@ -93,10 +84,7 @@ void BM_Fill(benchmark::State& state) {
             glUniform4f(color, 0.2f + 0.1f * static_cast<float>(i), 0.5f, 0.4f, 0.6f);
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }
-        if (window->IsOffscreen())
-            glFinish();
-        else
-            window->Present();
+        DrawnBench::EndFrame(*window);
     };
     for (int i = 0; i < 5; ++i)
         frame();  // the first frames build the driver's code for this state
@@ -108,9 +96,7 @@ void BM_Fill(benchmark::State& state) {
         static_cast<double>(width) * height * (mode == kClearOnly ? 0 : layers) / 1e6;
     glDeleteVertexArrays(1, &vao);
     glDeleteProgram(program);
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    state.SetLabel(std::string(window->IsOffscreen() ? "offscreen" : "window") +
-                   ", LP_NUM_THREADS=" + (threads ? threads : "default"));
+    state.SetLabel(DrawnBench::Label(*window));
 }
 
 void Cases(benchmark::internal::Benchmark* b) {

@@ -8,10 +8,10 @@
 // Without a display it runs offscreen.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "DrawnBenchWindow.h"
 #include "engine/backend/SdlWindow.h"
 #include "engine/render/Gl.h"
 #include "engine/render/UiRenderer.h"
@@ -42,18 +42,9 @@ const Panel kHud[] = {
 
 void BM_HudDraw(benchmark::State& state) {
     const bool rounded = state.range(0) != 0;
-    WindowOptions options;
-    options.Width = 1280;
-    options.Height = 720;
-    options.VSync = false;
-    options.Offscreen = std::getenv("DISPLAY") == nullptr;
-    std::unique_ptr<SdlWindow> window;
-    try {
-        window = std::make_unique<SdlWindow>(options);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
+    auto window = DrawnBench::OpenWindow(state, 1280, 720);
+    if (!window)
         return;
-    }
     UiRenderer ui;
     TextStyle label;
     label.Size = 40;
@@ -69,19 +60,14 @@ void BM_HudDraw(benchmark::State& state) {
                 ui.Text(p.Box, p.Label, label);
         }
         ui.EndFrame();
-        if (window->IsOffscreen())
-            glFinish();
-        else
-            window->Present();
+        DrawnBench::EndFrame(*window);
     };
     for (int i = 0; i < 5; ++i)
         frame();  // the first frames build the driver's code for this state
     for (auto _ : state)
         frame();
     state.counters["ui_draw_calls"] = ui.DrawCalls();
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    state.SetLabel(std::string(window->IsOffscreen() ? "offscreen" : "window") +
-                   ", LP_NUM_THREADS=" + (threads ? threads : "default"));
+    state.SetLabel(DrawnBench::Label(*window));
 }
 
 BENCHMARK(BM_HudDraw)
