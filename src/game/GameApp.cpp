@@ -453,6 +453,14 @@ void GameApp::FinishProfile(std::chrono::steady_clock::time_point runStart) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count());
     if (_cl.Profile)
         PrintLine(_profile.Line());
+    // Every frame's time, for finding the slow ones, where the environment
+    // names a file for them.
+    if (const char* path = std::getenv("CURBSIDE_FRAME_TIMES"); path != nullptr && *path != 0) {
+        std::ofstream out(path);
+        _profile.WriteFrames(out);
+        if (!out)
+            ErrorLine(std::string("could not write the frame times to ") + path);
+    }
 }
 
 // The exit status: a run a signal ended says so; a picture asked for but not

@@ -12,6 +12,7 @@
 
 void RunProfile::Add(const Frame& frame) {
     _micros.push_back(frame.Micros);
+    _frames.push_back(frame);
     _sortedValid = false;
     if (!frame.Drawn)
         return;
@@ -45,6 +46,15 @@ double RunProfile::MaxMicros() const {
 
 double RunProfile::MeanDrawCalls() const {
     return _drawnFrames == 0 ? 0 : _drawCalls / static_cast<double>(_drawnFrames);
+}
+
+void RunProfile::WriteFrames(std::ostream& out) const {
+    char buffer[96];
+    for (std::size_t i = 0; i < _frames.size(); ++i) {
+        std::snprintf(buffer, sizeof buffer, "%zu %.1f %d %d\n", i, _frames[i].Micros,
+                      _frames[i].Drawn ? 1 : 0, _frames[i].DrawCalls);
+        out << buffer;
+    }
 }
 
 std::string RunProfile::Line() const {

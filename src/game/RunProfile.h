@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     std::optional<double> FirstDrawnFrameMs() const { return _firstDrawnMs; }
 
     std::string Line() const;
+    // One line per frame, in order: its index, wall time in microseconds,
+    // whether it drew and its draw calls; for finding which frames are slow.
+    void WriteFrames(std::ostream& out) const;
 
     // The process's peak resident memory so far, in megabytes.
     static double PeakMemoryMegabytes();
@@ -44,6 +48,7 @@ public:
 
 private:
     std::vector<double> _micros;
+    std::vector<Frame> _frames;
     mutable std::vector<double> _sorted;
     mutable bool _sortedValid = false;
     double _drawCalls = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "game/RunProfile.h"
 
@@ -35,4 +36,14 @@ TEST(RunProfile, QuantilesDrawCallsAndTheFirstDrawnFrame) {
                    R"(peak memory \d+ MB$)")))
         << profile.Line();
     EXPECT_GT(RunProfile::PeakMemoryMegabytes(), 1);
+}
+
+TEST(RunProfile, WritesEveryFrameInOrder) {
+    RunProfile profile;
+    profile.Add({1500, false, 0});
+    profile.Add({16250.5, true, 42});
+    profile.Add({900, true, 7});
+    std::ostringstream out;
+    profile.WriteFrames(out);
+    EXPECT_EQ(out.str(), "0 1500.0 0 0\n1 16250.5 1 42\n2 900.0 1 7\n");
 }
