@@ -201,10 +201,20 @@ public:
     }
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision
+// algorithms (about 4 MB, all written when the world is made); a lot needs a
+// few hundred at most, and past a pool Bullet takes memory from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Native_ {
-    btDefaultCollisionConfiguration Config;
+    btDefaultCollisionConfiguration Config{PoolSizes()};
     btCollisionDispatcher Dispatcher{&Config};
     SteadyBroadphase Broadphase;
     btSequentialImpulseConstraintSolver Solver;

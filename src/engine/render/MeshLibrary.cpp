@@ -15,6 +15,7 @@ struct Entry {
     std::uint64_t Revision = 1;
     bool Free = false;  // removed: Add may hand the id out again
     MeshLibrary::StandIns StandIns;
+    MeshLibrary::Keep Keep = MeshLibrary::Keep::Always;
 };
 
 std::vector<Entry>& Entries() {
@@ -24,7 +25,8 @@ std::vector<Entry>& Entries() {
         auto* built = new std::vector<Entry>;
         const char* names[MeshCount] = {"Box", "Cylinder", "Plane"};
         for (int i = 0; i < MeshCount; ++i)
-            built->push_back({names[i], MeshData::For(static_cast<MeshId>(i)), 1, false, {}});
+            built->push_back({names[i], MeshData::For(static_cast<MeshId>(i)), 1, false, {},
+                              MeshLibrary::Keep::Always});
         return built;
     }();
     return entries;
@@ -60,12 +62,13 @@ const Entry& At(MeshId id) {
 
 }  // namespace
 
-MeshId MeshLibrary::Add(const std::string& name, MeshData shape) {
+MeshId MeshLibrary::Add(const std::string& name, MeshData shape, Keep keep) {
     Check(name, shape);
     auto& entries = Entries();
     for (Entry& entry : entries)
         if (!entry.Free && entry.Name == name) {
             entry.Shape = std::move(shape);
+            entry.Keep = keep;
             ++entry.Revision;
             return static_cast<MeshId>(&entry - entries.data());
         }
@@ -75,6 +78,7 @@ MeshId MeshLibrary::Add(const std::string& name, MeshData shape) {
             entry.Name = name;
             entry.Shape = std::move(shape);
             entry.Free = false;
+            entry.Keep = keep;
             ++entry.Revision;
             return static_cast<MeshId>(&entry - entries.data());
         }
@@ -82,7 +86,7 @@ MeshId MeshLibrary::Add(const std::string& name, MeshData shape) {
         throw Tarn::Shared::ArgumentException(
             "no room for shape '" + name + "': the library holds " + std::to_string(MaxMeshes),
             "name");
-    entries.push_back({name, std::move(shape), 1, false, {}});
+    entries.push_back({name, std::move(shape), 1, false, {}, keep});
     return static_cast<MeshId>(entries.size() - 1);
 }
 
@@ -149,6 +153,15 @@ MeshLibrary::StandIns MeshLibrary::StandInsOf(MeshId id) {
 
 const MeshData& MeshLibrary::Shape(MeshId id) {
     return At(id).Shape;
+}
+
+void MeshLibrary::Uploaded(MeshId id) {
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= Entries().size())
+        return;
+    Entry& entry = Entries()[index];
+    if (entry.Keep == Keep::UntilUploaded)
+        entry.Shape = MeshData{};
 }
 
 int MeshLibrary::Count() {

@@ -18,12 +18,18 @@ class MeshLibrary {
 public:
     static constexpr int MaxMeshes = 2048;
 
+    // How long the library keeps a shape's corners. A shape that only a
+    // renderer draws (a lot's merged scenery, made for one scene and never
+    // read back) needs them only until the run's renderer has uploaded it:
+    // after that the renderer's copy is the only one.
+    enum class Keep { Always, UntilUploaded };
+
     // Adds `shape` under `name` and returns its id; a name added before keeps
     // its id and takes the new shape. ArgumentException for a shape without
     // triangles, with an index or a normal or colour list that does not fit
     // its corners, with a corner outside the unit cube, or when the library
     // is full.
-    static MeshId Add(const std::string& name, MeshData shape);
+    static MeshId Add(const std::string& name, MeshData shape, Keep keep = Keep::Always);
     static std::optional<MeshId> Find(const std::string& name);
     // Gives up an added shape: its id draws nothing until Add hands it out
     // again for a new shape. For shapes made for one scene (a lot's merged
@@ -31,8 +37,15 @@ public:
     // ArgumentException for a built-in shape or an id never given out;
     // removing a removed shape does nothing.
     static void Remove(MeshId id);
-    // The shape of `id`; ArgumentException for an id the library never gave out.
+    // The shape of `id`; ArgumentException for an id the library never gave
+    // out. Empty once a shape kept until uploaded has been uploaded.
     static const MeshData& Shape(MeshId id);
+    // A renderer tells the library that it holds the current shape of `id`:
+    // the corners of a shape kept until uploaded go (its revision stays, so
+    // the renderer does not take that for a change). A second renderer that
+    // comes later draws nothing for such a shape. Ids never given out are
+    // ignored.
+    static void Uploaded(MeshId id);
     // The number of ids given out, built-in shapes included (ids 0 .. Count() - 1).
     static int Count();
     // Changes whenever the shape of `id` does.

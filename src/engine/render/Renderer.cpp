@@ -316,6 +316,7 @@ void Renderer::SyncMeshes() {
         if (_meshRevisions[i] != revision) {
             Upload(MeshLibrary::Shape(id), _meshes[i]);
             _meshRevisions[i] = revision;
+            MeshLibrary::Uploaded(id);
         }
     }
 }

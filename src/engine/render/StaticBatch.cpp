@@ -55,32 +55,39 @@ void StaticBatch::Add(MeshId mesh, const Matrix4x4& model, const Material& mater
 }
 
 std::vector<StaticBatch::Merged> StaticBatch::Build() const {
-    std::vector<const Group*> order;
-    for (const Group& g : _groups)
-        order.push_back(&g);
-    std::sort(order.begin(), order.end(),
-              [](const Group* a, const Group* b) { return a->Key < b->Key; });
+    return Merge(_groups);
+}
+
+std::vector<StaticBatch::Merged> StaticBatch::Merge(std::vector<Group> groups) {
+    std::sort(groups.begin(), groups.end(),
+              [](const Group& a, const Group& b) { return a.Key < b.Key; });
     std::vector<Merged> merged;
-    merged.reserve(order.size());
-    for (const Group* g : order) {
-        Merged m{g->Shape, {}, {}};
+    merged.reserve(groups.size());
+    for (Group& g : groups) {
+        Merged m{std::move(g.Shape), {}, {}};
+        // Appending grew the lists by doubling: what stays keeps its size.
+        for (auto* list : {&m.Shape.Positions, &m.Shape.Normals, &m.Shape.Colors})
+            list->shrink_to_fit();
+        m.Shape.Indices.shrink_to_fit();
         m.Place = m.Shape.FitIntoUnitCube();
-        m.Material.Color = Color{1, 1, 1, g->Key.Alpha};
-        m.Material.Opacity = g->Key.Opacity;
-        m.Material.Style = g->Key.Style;
-        m.Material.CastsShadow = g->Key.CastsShadow;
+        m.Material.Color = Color{1, 1, 1, g.Key.Alpha};
+        m.Material.Opacity = g.Key.Opacity;
+        m.Material.Style = g.Key.Style;
+        m.Material.CastsShadow = g.Key.CastsShadow;
         merged.push_back(std::move(m));
     }
     return merged;
 }
 
-std::size_t StaticBatch::Instantiate(GameObject& parent, const std::string& name) const {
+std::size_t StaticBatch::Instantiate(GameObject& parent, const std::string& name) {
     // Library names only need to be unique while their meshes live.
     static std::size_t made = 0;
-    std::vector<Merged> merged = Build();
+    std::vector<Merged> merged = Merge(std::move(_groups));
+    _groups.clear();
+    _count = 0;
     for (Merged& m : merged) {
-        const MeshId id =
-            MeshLibrary::Add(name + ".batch" + std::to_string(made++), std::move(m.Shape));
+        const MeshId id = MeshLibrary::Add(name + ".batch" + std::to_string(made++),
+                                           std::move(m.Shape), MeshLibrary::Keep::UntilUploaded);
         GameObject& child = GameObject::Create(name, &parent.GetTransform());
         child.GetTransform().SetLocalPosition(m.Place.Centre);
         child.GetTransform().SetLocalScale(m.Place.Size);

@@ -42,10 +42,13 @@ public:
     // The merged meshes, in a fixed order (by look, then region).
     std::vector<Merged> Build() const;
 
-    // Adds the merged meshes to the mesh library and makes one child of
+    // Hands the merged meshes to the mesh library and makes one child of
     // `parent` named `name` per mesh that draws it; each mesh leaves the
-    // library when its object is destroyed. Returns the number of children.
-    std::size_t Instantiate(GameObject& parent, const std::string& name) const;
+    // library when its object is destroyed, and the library keeps its
+    // corners only until the renderer has uploaded them. The batch is empty
+    // afterwards (its shapes moved, not copied). Returns the number of
+    // children.
+    std::size_t Instantiate(GameObject& parent, const std::string& name);
 
 private:
     struct Look {
@@ -59,6 +62,7 @@ private:
         Look Key;
         MeshData Shape;
     };
+    static std::vector<Merged> Merge(std::vector<Group> groups);
 
     float _regionSize;
     std::vector<Group> _groups;

@@ -103,6 +103,46 @@ TEST(MeshLibraryTest, TheRendererDrawsAddedShapesAndTheirChanges) {
     EXPECT_GT(centre.b, 240);
 }
 
+// A shape kept until uploaded lets its corners go once a renderer has it and
+// still draws, frame after frame; a shape kept always keeps them; a new
+// shape under the name is uploaded again.
+TEST(MeshLibraryTest, AShapeKeptUntilUploadedGoesFromTheLibraryButStillDraws) {
+    constexpr int W = 64, H = 64;
+    TestSupport::OffscreenGl gl{W, H};
+    SKIP_WITHOUT_GL(gl);
+    Renderer renderer;
+    const float red[3] = {1, 0, 0}, green[3] = {0, 1, 0};
+    const MeshId once = MeshLibrary::Add("Test.UploadedOnce", Square(0.5f, red),
+                                         MeshLibrary::Keep::UntilUploaded);
+    const MeshId kept = MeshLibrary::Add("Test.KeptAlways", Square(0.5f, green));
+    EXPECT_EQ(MeshLibrary::Shape(once).VertexCount(), 4u) << "kept until a renderer has it";
+    auto centreOf = [&](MeshId id) {
+        DrawList list;
+        list.Add(id, Matrix4x4::TRS({0, 0, 0}, Quaternion::Identity(), {2, 2, 2}),
+                 Material::Flat(Color::White()));
+        SceneFrame frame;
+        frame.Ground.Visible = false;
+        frame.Lighting.FogDensity = 0;
+        frame.Camera = CameraView::LookAt({0, 0, 5}, {0, 0, 0}, 60);
+        frame.Items = &list;
+        renderer.Render(frame, W, H);
+        return Renderer::ReadPixels(W, H).At(W / 2, H / 2);
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        const Image::Rgba red = centreOf(once);
+        EXPECT_GT(red.r, 240) << "frame " << frame;
+        EXPECT_LT(red.g, 20) << "frame " << frame;
+        EXPECT_TRUE(MeshLibrary::Shape(once).Indices.empty()) << "the renderer's copy is the only one";
+        EXPECT_GT(centreOf(kept).g, 240) << "frame " << frame;
+        EXPECT_EQ(MeshLibrary::Shape(kept).VertexCount(), 4u);
+    }
+    MeshLibrary::Add("Test.UploadedOnce", Square(0.5f, green), MeshLibrary::Keep::UntilUploaded);
+    EXPECT_GT(centreOf(once).g, 240) << "the new shape";
+    MeshLibrary::Uploaded(static_cast<MeshId>(MeshLibrary::MaxMeshes - 1));  // never given out
+    for (MeshId id : {once, kept})
+        MeshLibrary::Remove(id);
+}
+
 TEST(MeshLibraryTest, StandInsAreCheckedAndGoWithTheShapesTheyName) {
     const float grey[3] = {0.5f, 0.5f, 0.5f};
     const MeshId shape = MeshLibrary::Add("Test.StandIns.Shape", Square(0.5f, grey));

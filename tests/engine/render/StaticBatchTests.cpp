@@ -245,6 +245,8 @@ TEST(StaticBatchTest, InstantiatedMeshesDrawAndAreGivenBackWithTheirObjects) {
     }
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(batch.Size(), 0u) << "the shapes went to the library";
+    EXPECT_TRUE(batch.Build().empty());
     Destroy(*holder);
     world.Pump(1);
     for (MeshId id : ids)
