@@ -7,7 +7,8 @@
 // first run left. Its process-clock origin is exact to 10 ms (the figure is
 // never too short).
 // PeakMemory: the largest resident size of a run that boots and plays level
-// 23 with the autopilot for 20 s, from the kernel's account of the child.
+// 23 with the autopilot for 20 s, from the kernel's account of the child; on
+// a first run and a returning one.
 // ReturningPlayerStart: spawn to exit of a headless boot to the menu.
 //
 // Windowed runs need a display; on a machine without one run the benchmark
@@ -158,17 +159,32 @@ BENCHMARK(FirstDrawnFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// range(0): 0 offscreen, 1 windowed.
+// range(0): 0 offscreen, 1 windowed; range(1): 0 first run, 1 returning.
 void PeakMemory(benchmark::State& state) {
     const bool windowed = state.range(0) == 1;
+    const bool returning = state.range(1) == 1;
     if (NeedsDisplay(state, windowed))
         return;
     const auto data = TempFolder("peak-memory");
+    auto playFor = [&](const char* seconds) {
+        return WithMode({"--autopilot", "--seed", "7", "--levels", "23-23", "--quit-after",
+                         seconds, "--data-dir", data.string()},
+                        windowed);
+    };
+    const std::vector<std::string> args = playFor("20");
+    std::filesystem::remove_all(data);
+    if (returning) {
+        // A first run leaves what the game keeps between runs (the glyph
+        // atlas, the driver's linked shaders).
+        if (RunGame(playFor("3")).PeakMb <= 0) {
+            state.SkipWithError("the first run failed");
+            return;
+        }
+    }
     for (auto _ : state) {
-        std::filesystem::remove_all(data);
-        Outcome run = RunGame(WithMode({"--autopilot", "--seed", "7", "--levels", "23-23",
-                                        "--quit-after", "20", "--data-dir", data.string()},
-                                       windowed));
+        if (!returning)
+            std::filesystem::remove_all(data);
+        Outcome run = RunGame(args);
         // Level 23 is not over in 20 s: the run ends at its time limit.
         if (run.PeakMb <= 0) {
             state.SkipWithError("the run failed");
@@ -177,12 +193,13 @@ void PeakMemory(benchmark::State& state) {
         state.counters["peak_MB"] = run.PeakMb;
     }
     std::filesystem::remove_all(data);
-    state.SetLabel(windowed ? "windowed" : "offscreen");
+    state.SetLabel(std::string(windowed ? "windowed" : "offscreen") +
+                   (returning ? ", returning" : ", first run"));
 }
 
 BENCHMARK(PeakMemory)
-    ->ArgName("windowed")
-    ->DenseRange(0, 1)
+    ->ArgNames({"windowed", "returning"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->Iterations(1)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)

@@ -257,6 +257,10 @@ void GameApp::StartOutput(Session& run) const {
         renderOptions.DrawEveryFrame = !_cl.Headless || _cl.Offscreen;
         if (run.Fonts)
             renderOptions.Fonts = [fonts = std::move(run.Fonts)] { return fonts->get(); };
+        // The driver's linked shaders are kept in the data folder, as the
+        // glyph atlas is: a later run loads them instead of compiling.
+        if (run.Options.PersistSettings)
+            renderOptions.ProgramCache = Runtime::DataPathFor(run.Options) / "gl-programs";
         RenderSystem::Install(*run.Engine, *run.Window, renderOptions);
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/loop/Runtime.h"
 #include "engine/loop/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Gl.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
@@ -58,15 +59,25 @@ RenderSystem* RenderSystem::TryCurrent() {
 }
 
 RenderSystem::RenderSystem(SdlWindow& window, RenderSystemOptions options)
-    : _window(window),
-      _options(std::move(options)),
-      _ui(_options.Fonts ? std::make_unique<UiRenderer>(_options.Fonts())
-                         : std::make_unique<UiRenderer>(_options.FontFolder,
-                                                        _options.GlyphAtlasCache)) {
+    : _window(window), _options(std::move(options)), _programCacheBefore(GlProgramCache::Folder()) {
+    if (!_options.ProgramCache.empty())
+        GlProgramCache::SetFolder(_options.ProgramCache);
+    try {
+        _ui = _options.Fonts ? std::make_unique<UiRenderer>(_options.Fonts())
+                             : std::make_unique<UiRenderer>(_options.FontFolder,
+                                                            _options.GlyphAtlasCache);
+    } catch (...) {
+        GlProgramCache::SetFolder(_programCacheBefore);
+        throw;
+    }
     _options.Fonts = nullptr;  // what it held is the UI's now
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+    _renderer.reset();
+    _ui.reset();
+    GlProgramCache::SetFolder(_programCacheBefore);
+}
 
 Renderer& RenderSystem::SceneRenderer() {
     // Made when first needed: its shaders cost milliseconds that a first

@@ -34,6 +34,9 @@ struct RenderSystemOptions {
     // waiting for it if need be; empty: the atlas is made from FontFolder and
     // GlyphAtlasCache when the system starts.
     std::function<std::unique_ptr<UiFontAtlas>()> Fonts;
+    // Folder that keeps the linked GL programs between runs (empty: none),
+    // for the system's life (GlProgramCache).
+    std::filesystem::path ProgramCache;
 };
 
 // Milliseconds of CPU time the last drawn frame spent in each part.
@@ -117,6 +120,7 @@ private:
 
     SdlWindow& _window;
     RenderSystemOptions _options;
+    std::filesystem::path _programCacheBefore;
     std::unique_ptr<Renderer> _renderer;
     std::unique_ptr<UiRenderer> _ui;
     DrawList _static;
