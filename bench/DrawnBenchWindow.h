@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -45,6 +47,27 @@ inline std::string Label(const Engine::SdlWindow& window) {
     const char* threads = std::getenv("LP_NUM_THREADS");
     return std::string(window.IsOffscreen() ? "offscreen" : "window") +
            ", LP_NUM_THREADS=" + (threads ? threads : "default");
+}
+
+// The CPU time of every thread of the process so far, in milliseconds: the
+// software rasteriser's threads included. Steadier on a shared machine than
+// the wall time, which also counts waiting for a core.
+inline double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Runs `frame` for each iteration of `state` and sets the counter
+// "process_cpu_ms": the process's CPU time per frame.
+template <class F>
+void TimedFrames(benchmark::State& state, F&& frame) {
+    const double start = ProcessCpuMs();
+    for (auto _ : state)
+        frame();
+    if (state.iterations() > 0)
+        state.counters["process_cpu_ms"] =
+            (ProcessCpuMs() - start) / static_cast<double>(state.iterations());
 }
 
 }  // namespace DrawnBench

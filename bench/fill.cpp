@@ -88,8 +88,7 @@ void BM_Fill(benchmark::State& state) {
     };
     for (int i = 0; i < 5; ++i)
         frame();  // the first frames build the driver's code for this state
-    for (auto _ : state)
-        frame();
+    DrawnBench::TimedFrames(state, frame);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["megapixels_per_frame"] =

@@ -64,8 +64,7 @@ void BM_HudDraw(benchmark::State& state) {
     };
     for (int i = 0; i < 5; ++i)
         frame();  // the first frames build the driver's code for this state
-    for (auto _ : state)
-        frame();
+    DrawnBench::TimedFrames(state, frame);
     state.counters["ui_draw_calls"] = ui.DrawCalls();
     state.SetLabel(DrawnBench::Label(*window));
 }

@@ -201,8 +201,10 @@ void UiRenderer::FillRect(const Rect& rect, Color color, float cornerRadius,
         Vector2 b = ToWindow({rect.x + rect.width, rect.y + rect.height}, transform);
         float radius = std::min(cornerRadius * _canvas.Scale * std::sqrt(transform.a * transform.d),
                                 std::min(b.x - a.x, b.y - a.y) * 0.5f);
-        List().AddRectFilled(ImVec2(a.x, a.y), ImVec2(b.x, b.y), Packed(color),
-                             std::max(radius, 0.0f));
+        if (radius >= 0.5f)
+            AddRoundedRect(a, b, radius, Packed(color), true);
+        else
+            List().AddRectFilled(ImVec2(a.x, a.y), ImVec2(b.x, b.y), Packed(color));
         return;
     }
     FillPolygon({{rect.x, rect.y},
@@ -315,7 +317,28 @@ void UiRenderer::FillCircle(Vector2 centre, float radius, Color color,
         return;
     Vector2 c = ToWindow(centre, transform);
     float r = radius * _canvas.Scale * std::sqrt(std::fabs(transform.Determinant()));
-    List().AddCircleFilled(ImVec2(c.x, c.y), r, Packed(color), 0);
+    AddRoundedRect({c.x - r, c.y - r}, {c.x + r, c.y + r}, r, Packed(color), false);
+}
+
+void UiRenderer::AddRoundedRect(Vector2 a, Vector2 b, float radius, unsigned color, bool snap) {
+    _shape.Build(a.x, a.y, b.x, b.y, radius, snap);
+    if (_shape.Indices.empty())
+        return;
+    ImDrawList& list = List();
+    const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+    const unsigned alpha = (color >> IM_COL32_A_SHIFT) & 0xFF;
+    const unsigned rgb = color & ~IM_COL32_A_MASK;
+    // Reserving may start a new run of vertices (past 64k): take the first
+    // index after it.
+    list.PrimReserve(static_cast<int>(_shape.Indices.size()),
+                     static_cast<int>(_shape.Vertices.size()));
+    const unsigned first = list._VtxCurrentIdx;
+    for (const RoundedRectMesh::Vertex& v : _shape.Vertices) {
+        const auto a8 = static_cast<unsigned>(std::lround(static_cast<float>(alpha) * v.Alpha));
+        list.PrimWriteVtx(ImVec2(v.X, v.Y), uv, rgb | (a8 << IM_COL32_A_SHIFT));
+    }
+    for (std::uint32_t index : _shape.Indices)
+        list.PrimWriteIdx(static_cast<ImDrawIdx>(first + index));
 }
 
 void UiRenderer::StrokeCircle(Vector2 centre, float radius, Color color, float thickness,

@@ -12,6 +12,7 @@
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/CanvasScaler.h"
+#include "engine/render/RoundedRectMesh.h"
 #include "engine/ui/Affine2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiDrawItem.h"
@@ -139,6 +140,9 @@ private:
     ImFont* FontFor(float pixelSize, bool bold) const;
     void RegisterBuiltInSprites();
     void UploadAlphaAtlas();
+    // A filled rectangle with rounded corners from window pixel `a` to `b`
+    // (see RoundedRectMesh), in the packed colour.
+    void AddRoundedRect(Vector2 a, Vector2 b, float radius, unsigned color, bool snap);
 
     ImGuiContext* _context = nullptr;
     std::unique_ptr<UiGlBackend> _gl;
@@ -153,6 +157,7 @@ private:
     int _clipDepth = 0;
     int _drawCalls = 0;
     std::map<std::string, SpritePainter, std::less<>> _sprites;
+    RoundedRectMesh _shape;  // reused from shape to shape
 };
 
 }  // namespace Engine

@@ -435,6 +435,42 @@ TEST_F(UiRendererTest, UiSystemItemsHonourFillAndRoundedSprites) {
     EXPECT_EQ(LitPixels(image, 220, 100, 310, 144), 0);
 }
 
+// A translucent rounded panel: one even colour inside (no piece laid over
+// another along the seams between them), straight edges sharp on whole
+// pixels, the corners cut off and their arcs shaded off across a pixel.
+TEST_F(UiRendererTest, RoundedPanelIsEvenInsideSharpAlongItsSidesAndSoftOnItsArcs) {
+    UI::UiDrawItem panel = Quad({20, 40, 200, 100}, Color{1, 0, 0, 0.5f});
+    panel.Sprite = "Rounded:120";  // canvas units: 20 pixels in this window
+    Image image = Draw([&](UiRenderer& u) { u.DrawItems({panel}); });
+    const int inside = image.At(120, 90).r;
+    EXPECT_NEAR(inside, 128, 2);
+    int uneven = 0;
+    for (int y = 40; y < 140; ++y)
+        for (int x = 20; x < 220; ++x) {
+            const bool corner = (x < 40 || x >= 200) && (y < 60 || y >= 120);
+            if (!corner && image.At(x, y).r != inside)
+                ++uneven;
+        }
+    EXPECT_EQ(uneven, 0) << "pixels inside the panel that differ from its colour";
+    for (int x : {50, 120, 190}) {
+        EXPECT_EQ(image.At(x, 39).r, 0) << x;
+        EXPECT_EQ(image.At(x, 140).r, 0) << x;
+    }
+    for (int y : {70, 90, 110}) {
+        EXPECT_EQ(image.At(19, y).r, 0) << y;
+        EXPECT_EQ(image.At(220, y).r, 0) << y;
+    }
+    EXPECT_EQ(image.At(20, 40).r, 0) << "the corner is cut off";
+    EXPECT_EQ(image.At(219, 139).r, 0) << "the corner is cut off";
+    int shaded = 0;  // partly covered pixels in the top-left corner
+    for (int y = 40; y < 60; ++y)
+        for (int x = 20; x < 40; ++x) {
+            const int v = image.At(x, y).r;
+            shaded += v > 8 && v < inside - 8 ? 1 : 0;
+        }
+    EXPECT_GE(shaded, 10) << "the arc, some 31 pixels long, is anti-aliased";
+}
+
 TEST_F(UiRendererTest, TurnedUiItemIsDrawnAsItsQuad) {
     // A diamond: the square's corners at the middles of a 100-pixel box's sides.
     UI::UiDrawItem diamond;
