@@ -192,8 +192,10 @@ void RenderSystem::Draw() {
         // warm it up one step each, hidden by the screen: the driver compiles
         // a shader's code for the machine when it is first drawn with, which
         // would otherwise stall the first frame of the scene that follows.
-        if (_framesDrawn > 0 && _options.DrawEveryFrame)
-            WarmUpStep(w, h);
+        // Once it is warm, what the scene being made under the screen will
+        // draw is uploaded behind it (see Renderer::Prepare).
+        if (_framesDrawn > 0 && _options.DrawEveryFrame && !WarmUpStep(w, h))
+            SceneRenderer().Prepare(Ground);
         ClearTo(uiItems[*cover].Tint);
         uiItems.erase(uiItems.begin(), uiItems.begin() + static_cast<std::ptrdiff_t>(*cover) + 1);
         _stats = {};

@@ -321,6 +321,27 @@ void Renderer::SyncMeshes() {
     }
 }
 
+void Renderer::SyncGround(const GroundSettings& g) {
+    auto same = [](const GroundSettings& a, const GroundSettings& b) {
+        return a.LotHalfWidth == b.LotHalfWidth && a.LotHalfDepth == b.LotHalfDepth &&
+               a.Extent == b.Extent && a.Asphalt == b.Asphalt && a.Curb == b.Curb &&
+               a.Grass == b.Grass;
+    };
+    if (!_hasGround || !same(g, _groundBuilt)) {
+        Upload(BuildGround(g), _ground);
+        _groundBuilt = g;
+        _hasGround = true;
+    }
+}
+
+void Renderer::Prepare(const GroundSettings& ground) {
+    SyncMeshes();
+    if (ground.Visible)
+        SyncGround(ground);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void Renderer::Upload(const MeshData& data, GpuMesh& mesh) {
     if (mesh.Vao == 0) {
         glGenVertexArrays(1, &mesh.Vao);
@@ -682,17 +703,7 @@ Renderer::FrameBatches Renderer::BuildBatches(const SceneFrame& frame, const Gat
     _instances.clear();
     _instances.reserve(items.Opaque.size() + items.Transparent.size() + 1);
     if (frame.Ground.Visible) {
-        const GroundSettings& g = frame.Ground;
-        auto same = [](const GroundSettings& a, const GroundSettings& b) {
-            return a.LotHalfWidth == b.LotHalfWidth && a.LotHalfDepth == b.LotHalfDepth &&
-                   a.Extent == b.Extent && a.Asphalt == b.Asphalt && a.Curb == b.Curb &&
-                   a.Grass == b.Grass;
-        };
-        if (!_hasGround || !same(g, _groundBuilt)) {
-            Upload(BuildGround(g), _ground);
-            _groundBuilt = g;
-            _hasGround = true;
-        }
+        SyncGround(frame.Ground);
         Material m;  // white: the ground's colours are in its corners
         m.CastsShadow = false;
         PushInstance(Matrix4x4::Identity(), m, kStyleGround, false);

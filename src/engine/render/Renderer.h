@@ -28,6 +28,11 @@ public:
     // its full size; with multisampling the scene is drawn into a
     // multisampled buffer of the renderer's own and resolved into it.
     void Render(const SceneFrame& frame, int width, int height);
+    // Uploads now what the next frames draw: the mesh library's new and
+    // changed shapes, and the ground of `ground` when it is visible. Under a
+    // screen that covers a scene being made, this takes the uploads out of
+    // the scene's first drawn frame.
+    void Prepare(const GroundSettings& ground);
 
     // What one graphics quality level draws; each level down costs less.
     struct QualityProfile {
@@ -118,6 +123,7 @@ private:
     void Upload(const MeshData& data, GpuMesh& mesh);
     // Uploads the library's shapes that are new or changed since the last frame.
     void SyncMeshes();
+    void SyncGround(const GroundSettings& ground);
     static MeshData BuildGround(const GroundSettings& ground);
     void DrawBatches(const std::vector<Batch>& batches, int& counter);
     void BindInstances(const GpuMesh& mesh, std::size_t first);

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OffscreenGl.h"
 #include "engine/render/ParticleBurst.h"
@@ -273,6 +274,33 @@ TEST_F(RenderSystemTest, AScreenOverTheWholeWindowHidesTheScene) {
     world->Pump(1);
     EXPECT_GT(system->LastStats().DrawCalls, 0);
     EXPECT_GT(system->Capture().At(W / 2, H / 2).r, 60) << "the box shows through";
+}
+
+// A shape made while a screen covers the window (a scene loading behind it)
+// is uploaded behind the screen once the renderer is warm, not in the first
+// frame that shows it; drawn then, it looks as it should.
+TEST_F(RenderSystemTest, AShapeMadeUnderACoveringScreenIsUploadedBehindIt) {
+    InstallInteractionSystems(world->Runtime());
+    AddCamera();
+    GameObject& screen = world->ActiveScene().CreateGameObject("Screen");
+    auto& canvas = screen.AddComponent<UI::CanvasComponent>();
+    auto& cover = canvas.Root().AddChild<UI::Image>("Cover", Color::Green());
+    cover.SetLayout(UI::RectTransform::Stretch());
+    world->Pump(6);  // the renderer is made and warm
+    MeshData square;
+    const float n[3] = {0, 0, 1}, red[3] = {1, 0, 0};
+    square.AddQuad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, n, red);
+    const MeshId id = MeshLibrary::Add("Test.UnderCover", square, MeshLibrary::Keep::UntilUploaded);
+    GameObject& shape = world->ActiveScene().CreateGameObject("Shape");
+    shape.GetTransform().SetLocalScale({2, 2, 2});
+    shape.AddComponent<MeshRenderer>(id, Material::Flat(Color::White()));
+    world->Pump(1);
+    EXPECT_EQ(system->LastStats().DrawCalls, 0) << "still hidden";
+    EXPECT_TRUE(MeshLibrary::Shape(id).Indices.empty()) << "uploaded behind the screen";
+    screen.SetActive(false);
+    world->Pump(1);
+    EXPECT_TRUE(IsRed(Centre()));
+    MeshLibrary::Remove(id);
 }
 
 TEST_F(RenderSystemTest, AScreenOverTheWholeWindowShowsTheColourItWouldBeDrawnIn) {
