@@ -3,14 +3,17 @@
 // 1280 x 720 into an offscreen buffer: the start (the camera looking across
 // the whole lot), the turn in the middle of the lot and the end near the
 // bay; at each graphics quality level (0 Low, 1 Medium, 2 High). No HUD, no
-// game logic: what the scene itself costs to draw from each view, and how
-// much work it sends (triangles, draw calls, shapes drawn coarse or left
-// out). Run with SDL_VIDEODRIVER=offscreen (no X server needed); on Mesa's
-// software rasteriser set its cores with LP_NUM_THREADS and taskset:
+// game logic: what the scene itself costs to draw from each view, how much
+// work it sends (triangles, draw calls, shapes drawn coarse or left out)
+// and the CPU time of all the process's threads per frame. Run with
+// SDL_VIDEODRIVER=offscreen (no X server needed); on Mesa's software
+// rasteriser set its cores with LP_NUM_THREADS and taskset:
 //   SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=2 taskset -c 0,1
 //       build/release/bench/bench_level_views   (one line)
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +35,15 @@ using namespace Engine;
 namespace {
 
 constexpr int kLevel = 23;
+
+// CPU time of every thread of the process so far (the rasteriser's
+// included), in milliseconds: steadier than wall time on a busy machine.
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 constexpr int kFramesPerRound = 30;
 
 // Where the autopilot's chase camera stands at three points of the drive
@@ -86,9 +98,13 @@ void DrawView(benchmark::State& state) {
     bench->TimedFrame();
 
     std::vector<double> frameMicros;
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state)
         for (int f = 0; f < kFramesPerRound; ++f)
             frameMicros.push_back(bench->TimedFrame());
+    state.counters["cpu_ms_per_frame"] =
+        (ProcessCpuMs() - cpuBefore) /
+        static_cast<double>(std::max<std::size_t>(frameMicros.size(), 1));
     const RenderStats& stats = bench->Renderer()->LastStats();
     state.counters["triangles"] = static_cast<double>(stats.Triangles);
     state.counters["draw_calls"] = stats.DrawCalls;

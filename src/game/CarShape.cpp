@@ -302,7 +302,55 @@ int ArchPieces(CarShape::Detail detail) {
     return 0;
 }
 
+// The shadow a body casts: one convex solid, the body's side outline (nose,
+// bonnet, windscreen, roof, rear window, tail, the sills) drawn round and
+// carried across its whole width. Flattened along the sun's rays, a convex
+// solid's faces turned to the sun cover its shadow exactly once, in a few
+// dozen triangles; the cabin, a little narrower than the body, casts a
+// shadow a few centimetres wider than its own.
+MeshData BuildShadowHull(const Style& s) {
+    std::vector<Vector2> points = TopLine(s);
+    for (Vector2 p : BottomLine(s, 0))
+        points.push_back(p);
+    for (Vector2 p : CabinOf(s).Top)
+        points.push_back(p);
+    // The outline in (z, y): the points' convex hull, counter-clockwise.
+    std::sort(points.begin(), points.end(),
+              [](Vector2 a, Vector2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    auto turn = [](Vector2 o, Vector2 a, Vector2 b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Vector2> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t start = hull.size();
+        for (Vector2 p : points) {
+            while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 1e-6f)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();  // the next pass starts where this one ends
+        std::reverse(points.begin(), points.end());
+    }
+    ShapeWriter body(CarShape::BodyCentre(), CarShape::BodyScale(), false);
+    const float w = s.HalfWidth;
+    for (float side : {-1.0f, 1.0f}) {
+        std::vector<Vector3> face;
+        for (Vector2 p : hull)
+            face.push_back({side * w, p.y, p.x});
+        body.Polygon(face, {side, 0, 0});
+    }
+    for (std::size_t i = 0; i < hull.size(); ++i) {
+        const Vector2 a = hull[i], b = hull[(i + 1) % hull.size()];
+        // Counter-clockwise in (z, y): the outside is to the right of a -> b.
+        body.Polygon({{-w, a.y, a.x}, {w, a.y, a.x}, {w, b.y, b.x}, {-w, b.y, b.x}},
+                     {0, -(b.x - a.x), b.y - a.y});
+    }
+    return body.Take();
+}
+
 MeshData BuildBodyShape(const Style& s, CarShape::Detail detail) {
+    if (detail == CarShape::Detail::Shadow)
+        return BuildShadowHull(s);
     ShapeWriter body(CarShape::BodyCentre(), CarShape::BodyScale(), false);
     const std::vector<Vector2> top = TopLine(s), bottom = BottomLine(s, ArchPieces(detail));
     std::vector<float> zs;

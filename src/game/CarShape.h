@@ -35,8 +35,8 @@ public:
     static constexpr float AxleOffset = 1.35f;  // front axle at -Z, rear at +Z
 
     // How much of a shape there is: all of it; what shows from afar (wheel
-    // arches of fewer pieces, no mirrors); what casts the body's shadow (a
-    // plain hull, the sill straight over the wheels).
+    // arches of fewer pieces, no mirrors); what casts the body's shadow (one
+    // convex solid round the body's side outline).
     enum class Detail { Full, Coarse, Shadow };
     // Bodies, dark parts and parked trims smaller on screen than this
     // (their bounds, about 6 m across) are drawn coarse: about where a

@@ -9,6 +9,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/StaticBatch.h"
 #include "game/ThemeLook.h"
@@ -46,6 +47,30 @@ GameObject& PieceObject(Dressing& d, const std::string& name, Vector3 centre, Ve
         part.GetTransform().SetLocalRotation(Quaternion::Euler(0, yaw, 0));
     part.GetTransform().SetLocalScale(size);
     return part;
+}
+
+// A pole or a trunk: an upright cylinder of eight sides with a top but no
+// bottom (it stands on the ground, where no one sees its foot). Scenery
+// merges its pieces' shapes as they are, so the renderer cannot swap a
+// cheaper one in from afar; this one looks the same as the built-in twelve
+// sides on anything this thin, in half the triangles.
+MeshId Post() {
+    static const MeshId id = [] {
+        constexpr int kSides = 8;
+        MeshData mesh;
+        const float r = 0.5f, h = 0.5f, twoPi = 6.2831853f;
+        for (int i = 0; i < kSides; ++i) {
+            const float a0 = twoPi * static_cast<float>(i) / kSides;
+            const float a1 = twoPi * static_cast<float>(i + 1) / kSides, am = (a0 + a1) * 0.5f;
+            const float x0 = r * std::cos(a0), z0 = -r * std::sin(a0);
+            const float x1 = r * std::cos(a1), z1 = -r * std::sin(a1);
+            mesh.AddQuad({x0, -h, z0}, {x1, -h, z1}, {x1, h, z1}, {x0, h, z0},
+                         {std::cos(am), 0, -std::sin(am)});
+            mesh.AddTriangle({0, h, 0}, {x0, h, z0}, {x1, h, z1}, {0, 1, 0});
+        }
+        return MeshLibrary::Add("Scenery.Post", std::move(mesh));
+    }();
+    return id;
 }
 
 Material NoShadow(Material m) {
@@ -131,7 +156,7 @@ void AddCurbAndFence(Dressing& root, const LevelLayout& l, const ThemeLook& look
 void AddLamp(Dressing& root, Vector2 foot, Vector2 inward, const ThemeLook& look) {
     const Material pole = Material::Solid(Color::Hex(0x5d6268));
     const float height = 6.2f, reach = 1.9f;
-    Piece(root, MeshId::Cylinder, OnGround(foot, height / 2), {0.16f, height, 0.16f}, pole);
+    Piece(root, Post(), OnGround(foot, height / 2), {0.16f, height, 0.16f}, pole);
     const float yaw = YawAlong(inward);
     Piece(root, MeshId::Box, OnGround(foot + inward * (reach / 2), height - 0.05f),
           {reach, 0.1f, 0.1f}, NoShadow(pole), yaw);
@@ -162,7 +187,7 @@ void AddTree(Dressing& root, Vector2 at, int variant) {
     const Material bark = Material::Solid(Color::Hex(0x6b4a2f));
     const Material leaves = Material::Solid(Color::Hex(variant % 2 ? 0x3f7a3a : 0x4d8a3f));
     const Material light = Material::Solid(Color::Hex(0x5f9c4a));
-    Piece(root, MeshId::Cylinder, OnGround(at, 1.1f), {0.32f, 2.2f, 0.32f}, bark);
+    Piece(root, Post(), OnGround(at, 1.1f), {0.32f, 2.2f, 0.32f}, bark);
     const float yaw = static_cast<float>(variant * 37 % 90);
     Piece(root, MeshId::Box, OnGround(at, 2.9f), {2.6f, 1.9f, 2.6f}, leaves, yaw + 45);
     Piece(root, MeshId::Box, OnGround(at, 4.1f), {1.7f, 1.2f, 1.7f}, light, yaw);

@@ -111,6 +111,30 @@ TEST(CarShapeTest, TheCoarseBodyAndItsShadowHullFillTheBodysBounds) {
     }
 }
 
+// The shadow hull is convex: flattened along the sun's rays, its faces
+// turned to the sun then cover the shadow once, without the overlaps a
+// body with a cabin on it would draw twice. No corner lies outside the
+// plane of any face.
+TEST(CarShapeTest, TheShadowHullIsConvex) {
+    for (CarBodyStyle style : kAllStyles) {
+        const MeshData hull = CarShape::BuildBody(style, CarShape::Detail::Shadow);
+        ASSERT_GT(hull.Indices.size(), 0u);
+        auto corner = [&](std::size_t i) {
+            return Vector3{hull.Positions[i * 3], hull.Positions[i * 3 + 1],
+                           hull.Positions[i * 3 + 2]};
+        };
+        int outside = 0;
+        for (std::size_t t = 0; t + 2 < hull.Indices.size(); t += 3) {
+            const std::size_t first = hull.Indices[t];
+            const Vector3 n{hull.Normals[first * 3], hull.Normals[first * 3 + 1],
+                            hull.Normals[first * 3 + 2]};
+            for (std::size_t v = 0; v < hull.VertexCount(); ++v)
+                outside += Vector3::Dot(corner(v) - corner(first), n) > 1e-4f ? 1 : 0;
+        }
+        EXPECT_EQ(outside, 0) << static_cast<int>(style);
+    }
+}
+
 // Every style keeps within the collider a car has (1.8 m by 4.2 m, give or
 // take its mirrors and tyres), clears the ground, and leaves the tyres free
 // in their arches: no corner of the body lies inside a wheel.

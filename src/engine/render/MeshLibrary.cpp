@@ -27,6 +27,14 @@ std::vector<Entry>& Entries() {
         for (int i = 0; i < MeshCount; ++i)
             built->push_back({names[i], MeshData::For(static_cast<MeshId>(i)), 1, false, {},
                               MeshLibrary::Keep::Always});
+        // The cylinder with eight sides instead of twelve: drawn where one is
+        // small on screen (poles, cones and coins a few dozen pixels across
+        // look the same), and for every cylinder's shadow.
+        const auto coarse = static_cast<MeshId>(built->size());
+        built->push_back(
+            {"Cylinder.Coarse", MeshData::Cylinder(8), 1, false, {}, MeshLibrary::Keep::Always});
+        (*built)[static_cast<std::size_t>(MeshId::Cylinder)].StandIns = {
+            coarse, MeshLibrary::CoarseCylinderPixels, coarse};
         return built;
     }();
     return entries;

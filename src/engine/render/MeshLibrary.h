@@ -67,6 +67,10 @@ public:
     static void SetStandIns(MeshId id, const StandIns& standIns);
     // The stand-ins of `id`: none for an id never given out.
     static StandIns StandInsOf(MeshId id);
+    // The built-in cylinder is drawn with eight sides (a shape of its own,
+    // "Cylinder.Coarse") where its bounds are smaller on screen than this,
+    // and casts the eight-sided one's shadow.
+    static constexpr float CoarseCylinderPixels = 40.0f;
 };
 
 }  // namespace Engine

@@ -393,22 +393,27 @@ void Renderer::Upload(const MeshData& data, GpuMesh& mesh) {
 
 namespace {
 
-// Break points of the ground grid along one axis: the lot in cells of about
-// 8 m, the curb strip, then grass in cells that grow towards the horizon.
-std::vector<float> GroundBreaks(float lotHalf, float curb, float extent) {
-    std::vector<float> half;  // 0 .. extent
-    int lotCells = std::max(1, static_cast<int>(std::ceil(lotHalf / 8.0f)));
-    for (int i = 0; i <= lotCells; ++i)
-        half.push_back(lotHalf * static_cast<float>(i) / static_cast<float>(lotCells));
-    half.push_back(lotHalf + curb);
-    for (float step = 4.0f, x = lotHalf + curb; x < extent; step *= 1.6f) {
+// Break points of the lot along one axis, -half to half, in cells of about 8 m.
+std::vector<float> LotBreaks(float half) {
+    const int cells = std::max(1, static_cast<int>(std::ceil(2 * half / 8.0f)));
+    std::vector<float> breaks;
+    for (int i = 0; i <= cells; ++i)
+        breaks.push_back(-half + 2 * half * static_cast<float>(i) / static_cast<float>(cells));
+    return breaks;
+}
+
+// Break points of the grass along one axis: from `inner` (the curb's outer
+// edge) out to `extent` either way, in cells that double towards the horizon,
+// with the one gap across the middle that the lot and the curb fill.
+std::vector<float> GrassBreaks(float inner, float extent) {
+    std::vector<float> half = {inner};
+    for (float step = 4.0f, x = inner; x < extent; step *= 2.0f) {
         x = std::min(x + step, extent);
         half.push_back(x);
     }
     std::vector<float> breaks;
     for (auto it = half.rbegin(); it != half.rend(); ++it)
-        if (*it > 0)
-            breaks.push_back(-*it);
+        breaks.push_back(-*it);
     breaks.insert(breaks.end(), half.begin(), half.end());
     return breaks;
 }
@@ -422,26 +427,62 @@ float CellNoise(int x, int z) {
     return static_cast<float>(h & 0xffffu) / 65535.0f - 0.5f;
 }
 
+// A triangle on the ground (x, z), turned to face up.
+void GroundTriangle(MeshData& mesh, float ax, float az, float bx, float bz, float cx, float cz,
+                    const float (&rgb)[3]) {
+    const float up[3] = {0, 1, 0};
+    const float a[3] = {ax, 0, az}, b[3] = {bx, 0, bz}, c[3] = {cx, 0, cz};
+    if ((bz - az) * (cx - ax) - (bx - ax) * (cz - az) >= 0)
+        mesh.AddTriangle(a, b, c, up, rgb);
+    else
+        mesh.AddTriangle(a, c, b, up, rgb);
+}
+
 }  // namespace
 
+// The ground in three parts that meet corner to corner (no corner of one
+// lies on another's edge, where the rasteriser could leave a pixel out): the
+// lot in cells of about 8 m; the curb round it, each side a fan from the
+// curb's outer corner over the lot's edge points; and the grass, a grid whose
+// cells grow towards the horizon with a hole the lot and curb fill exactly.
 MeshData Renderer::BuildGround(const GroundSettings& g) {
     const float curb = 0.5f;
-    const float extent = std::max({g.Extent, g.LotHalfWidth + curb + 1, g.LotHalfDepth + curb + 1});
-    std::vector<float> xs = GroundBreaks(std::max(g.LotHalfWidth, 0.5f), curb, extent);
-    std::vector<float> zs = GroundBreaks(std::max(g.LotHalfDepth, 0.5f), curb, extent);
+    const float hx = std::max(g.LotHalfWidth, 0.5f), hz = std::max(g.LotHalfDepth, 0.5f);
+    const float ox = hx + curb, oz = hz + curb;
+    const float extent = std::max({g.Extent, ox + 1, oz + 1});
     MeshData mesh;
     const float up[3] = {0, 1, 0};
+    auto quad = [&](float x0, float x1, float z0, float z1, const float(&rgb)[3]) {
+        mesh.AddQuad({x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {x0, 0, z0}, up, rgb);
+    };
+    const std::vector<float> xs = LotBreaks(hx), zs = LotBreaks(hz);
+    const float asphalt[3] = {g.Asphalt.r, g.Asphalt.g, g.Asphalt.b};
     for (std::size_t ix = 0; ix + 1 < xs.size(); ++ix)
-        for (std::size_t iz = 0; iz + 1 < zs.size(); ++iz) {
-            float x0 = xs[ix], x1 = xs[ix + 1], z0 = zs[iz], z1 = zs[iz + 1];
-            float cx = std::fabs((x0 + x1) * 0.5f), cz = std::fabs((z0 + z1) * 0.5f);
-            float outside = std::max(cx - g.LotHalfWidth, cz - g.LotHalfDepth);
-            Color c = outside < 0 ? g.Asphalt : outside < curb ? g.Curb : g.Grass;
+        for (std::size_t iz = 0; iz + 1 < zs.size(); ++iz)
+            quad(xs[ix], xs[ix + 1], zs[iz], zs[iz + 1], asphalt);
+
+    const float curbRgb[3] = {g.Curb.r, g.Curb.g, g.Curb.b};
+    for (const float side : {-1.0f, 1.0f}) {
+        // Along x (the sides at z = +-hz), from the outer corner at -x.
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+            GroundTriangle(mesh, -ox, side * oz, xs[i], side * hz, xs[i + 1], side * hz, curbRgb);
+        GroundTriangle(mesh, -ox, side * oz, hx, side * hz, ox, side * oz, curbRgb);
+        // Along z (the sides at x = +-hx), from the outer corner at -z.
+        for (std::size_t i = 0; i + 1 < zs.size(); ++i)
+            GroundTriangle(mesh, side * ox, -oz, side * hx, zs[i], side * hx, zs[i + 1], curbRgb);
+        GroundTriangle(mesh, side * ox, -oz, side * hx, hz, side * ox, oz, curbRgb);
+    }
+
+    const std::vector<float> gx = GrassBreaks(ox, extent), gz = GrassBreaks(oz, extent);
+    for (std::size_t ix = 0; ix + 1 < gx.size(); ++ix)
+        for (std::size_t iz = 0; iz + 1 < gz.size(); ++iz) {
+            const float x0 = gx[ix], x1 = gx[ix + 1], z0 = gz[iz], z1 = gz[iz + 1];
+            if (x0 == -ox && x1 == ox && z0 == -oz && z1 == oz)
+                continue;  // the lot and its curb
             // Faint patches: each cell a shade lighter or darker.
-            float vary = outside < 0 ? 0.0f : outside < curb ? 0.0f : 0.06f;
-            float k = 1.0f + vary * CellNoise(static_cast<int>(ix), static_cast<int>(iz));
-            const float rgb[3] = {c.r * k, c.g * k, c.b * k};
-            mesh.AddQuad({x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {x0, 0, z0}, up, rgb);
+            const float k = 1.0f + 0.06f * CellNoise(static_cast<int>(ix), static_cast<int>(iz));
+            const float rgb[3] = {g.Grass.r * k, g.Grass.g * k, g.Grass.b * k};
+            quad(x0, x1, z0, z1, rgb);
         }
     return mesh;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -187,4 +188,27 @@ TEST(MeshLibraryTest, StandInsAreCheckedAndGoWithTheShapesTheyName) {
     EXPECT_FALSE(MeshLibrary::StandInsOf(never).Shadow);
     for (MeshId id : {shadow, reused})
         MeshLibrary::Remove(id);
+}
+
+// The built-in cylinder is drawn with fewer sides where it is small on screen
+// and casts the fewer-sided one's shadow: the same unit cylinder, so the
+// cylinder's model matrix places it too.
+TEST(MeshLibraryTest, TheCylinderHasAFewerSidedStandInOfTheSameSize) {
+    const MeshLibrary::StandIns standIns = MeshLibrary::StandInsOf(MeshId::Cylinder);
+    ASSERT_TRUE(standIns.Coarse);
+    EXPECT_EQ(standIns.Shadow, standIns.Coarse);
+    EXPECT_EQ(standIns.CoarsePixels, MeshLibrary::CoarseCylinderPixels);
+    const MeshData& coarse = MeshLibrary::Shape(*standIns.Coarse);
+    const MeshData& cylinder = MeshLibrary::Shape(MeshId::Cylinder);
+    EXPECT_LT(coarse.Indices.size(), cylinder.Indices.size());
+    auto extent = [](const MeshData& m, int axis) {
+        float low = 1, high = -1;
+        for (std::size_t i = 0; i < m.VertexCount(); ++i) {
+            low = std::min(low, m.Positions[i * 3 + static_cast<std::size_t>(axis)]);
+            high = std::max(high, m.Positions[i * 3 + static_cast<std::size_t>(axis)]);
+        }
+        return high - low;
+    };
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(extent(coarse, axis), extent(cylinder, axis), 0.02f) << axis;
 }
