@@ -296,6 +296,7 @@ Renderer::Renderer() {
                           name.find("softpipe") != std::string::npos ||
                           name.find("Software") != std::string::npos;
     _maxSamples = software ? 0 : std::max(maxSamples, 0);
+    _flushPacer.SetEnabled(software);
 
     SyncMeshes();
     glBindVertexArray(0);
@@ -533,7 +534,10 @@ void Renderer::DrawBatches(const std::vector<Batch>& batches, int& counter) {
         BindInstances(mesh, batch.First);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(batch.Count));
-        _stats.Triangles += static_cast<long>(mesh.IndexCount / 3) * static_cast<long>(batch.Count);
+        const long triangles =
+            static_cast<long>(mesh.IndexCount / 3) * static_cast<long>(batch.Count);
+        _stats.Triangles += triangles;
+        _flushPacer.Drawn(triangles);
         ++counter;
         ++_stats.DrawCalls;
     }
@@ -608,6 +612,9 @@ void Renderer::Render(const SceneFrame& frame, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, multi ? _multiTarget.Fbo : bound);
     StageClock stage(_stageTimes);
     RenderScene(frame, width, height, stage);
+    // The scene's last piece goes to the rasteriser now, while the UI's
+    // shapes are made and issued, instead of at the present.
+    _flushPacer.Flush();
     if (multi) {
         // The samples of each pixel averaged into one.
         glDisable(GL_SCISSOR_TEST);

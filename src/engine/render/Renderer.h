@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/GlFlushPacer.h"
 #include "engine/render/Image.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshLibrary.h"
@@ -147,6 +148,7 @@ private:
     bool _castersInRange = false;  // this frame has shapes within shadow distance
     Target _multiTarget;           // the multisampled scene
     StageTimes _stageTimes;        // where the frames' time went, when asked for
+    GlFlushPacer _flushPacer;      // hands the scene to a software rasteriser piece by piece
 };
 
 }  // namespace Engine
