@@ -9,6 +9,7 @@
 #include "engine/render/Gl.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/MeshLibrary.h"
+#include "engine/render/PackedVertices.h"
 #include "foundation/logging/PlatformLog.h"
 
 namespace Engine {
@@ -349,39 +350,25 @@ void Renderer::Upload(const MeshData& data, GpuMesh& mesh) {
         glGenBuffers(1, &mesh.Vbo);
         glGenBuffers(1, &mesh.Ibo);
     }
-    // Interleaved position, normal, colour (white when the mesh has none).
-    const std::size_t n = data.VertexCount();
-    std::vector<float> vertices;
-    vertices.reserve(n * 9);
-    for (std::size_t v = 0; v < n; ++v) {
-        for (int k = 0; k < 3; ++k)
-            vertices.push_back(data.Positions[v * 3 + static_cast<std::size_t>(k)]);
-        for (int k = 0; k < 3; ++k)
-            vertices.push_back(data.Normals.size() == n * 3
-                                   ? data.Normals[v * 3 + static_cast<std::size_t>(k)]
-                                   : (k == 1 ? 1.0f : 0.0f));
-        for (int k = 0; k < 3; ++k)
-            vertices.push_back(data.Colors.size() == n * 3
-                                   ? data.Colors[v * 3 + static_cast<std::size_t>(k)]
-                                   : 1.0f);
-    }
+    // Interleaved position, normal and colour, packed (see PackedVertices).
+    const PackedVertices packed = PackedVertices::From(data);
     glBindVertexArray(mesh.Vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.Vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.data(), GL_STATIC_DRAW);
-    const auto stride = static_cast<GLsizei>(9 * sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.Vertices.size()),
+                 packed.Vertices.data(), GL_STATIC_DRAW);
+    const auto stride = static_cast<GLsizei>(PackedVertices::Stride);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(7);
-    glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glVertexAttribPointer(7, 3, GL_HALF_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(PackedVertices::NormalOffset));
     glEnableVertexAttribArray(8);
-    glVertexAttribPointer(8, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(6 * sizeof(float)));
+    glVertexAttribPointer(8, 3, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(PackedVertices::ColorOffset));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.Ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.Indices.size() * sizeof(std::uint32_t)),
-                 data.Indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.Indices.size()),
+                 packed.Indices.data(), GL_STATIC_DRAW);
+    mesh.IndexType = packed.Short ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     mesh.IndexCount = static_cast<int>(data.Indices.size());
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     for (GLuint a = 1; a <= 6; ++a) {
@@ -532,7 +519,7 @@ void Renderer::DrawBatches(const std::vector<Batch>& batches, int& counter) {
         const GpuMesh& mesh =
             batch.Ground ? _ground : _meshes[static_cast<std::size_t>(batch.Mesh)];
         BindInstances(mesh, batch.First);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.IndexCount, mesh.IndexType, nullptr,
                                 static_cast<GLsizei>(batch.Count));
         const long triangles =
             static_cast<long>(mesh.IndexCount / 3) * static_cast<long>(batch.Count);

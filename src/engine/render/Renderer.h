@@ -62,6 +62,7 @@ private:
     struct GpuMesh {
         std::uint32_t Vao = 0, Vbo = 0, Ibo = 0;
         int IndexCount = 0;
+        std::uint32_t IndexType = 0x1405;  // GL_UNSIGNED_INT; GL_UNSIGNED_SHORT for small meshes
     };
     struct Instance {
         float Model[16];
