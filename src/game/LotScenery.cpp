@@ -78,6 +78,12 @@ Material NoShadow(Material m) {
     return m;
 }
 
+// Fine detail that the lowest graphics quality leaves out.
+Material Detail(Material m) {
+    m.Detail = true;
+    return m;
+}
+
 // A lit, unshadowed glow: lamp heads, lit windows, bulbs.
 Material Glow(Color c) {
     return Material::Flat(c);
@@ -134,7 +140,7 @@ Vector2 Flat(const Vector3& v) {
 
 void AddCurbAndFence(Dressing& root, const LevelLayout& l, const ThemeLook& look) {
     const Material curb = NoShadow(Material::Solid(look.Curb));
-    const Material metal = NoShadow(Material::Solid(Color::Hex(0x36493f)));
+    const Material metal = Detail(NoShadow(Material::Solid(Color::Hex(0x36493f))));
     for (const Side& side : SidesOf(l)) {
         const float yaw = YawAlong(side.Along);
         const float length = side.Length + 1.2f;  // meets the next side at the corner
@@ -224,8 +230,9 @@ void AddWindows(Dressing& root, Vector2 face, Vector2 along, Vector2 out, float 
     for (float y = 1.9f; y + 1.0f < height; y += 3.0f, ++storey) {
         const bool lit = look.Dark ? (storey + seed) % 2 == 0
                                    : look.LampsLit && (storey + seed) % 3 == 0;
+        // Dark glass is detail; lit windows are what a night scene is made of.
         const Material glass = lit ? Glow(Color::Hex(0xffd58c))
-                                   : NoShadow(Material::Solid(Color::Hex(0x3d5268)));
+                                   : Detail(NoShadow(Material::Solid(Color::Hex(0x3d5268))));
         Piece(root, MeshId::Box, OnGround(face + out * 0.04f, y), {width - 1.4f, 1.1f, 0.1f},
               glass, yaw);
     }

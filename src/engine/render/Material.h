@@ -20,19 +20,26 @@ struct Material {
     float Opacity = 1.0f;
     MaterialStyle Style = MaterialStyle::Lit;
     bool CastsShadow = true;  // only lit, opaque shapes cast one
+    // Fine detail (window bands, fence posts and rails) that the lowest
+    // graphics quality level leaves out.
+    bool Detail = false;
 
     float EffectiveOpacity() const { return Opacity * Color.a; }
     bool IsTransparent() const {
         return EffectiveOpacity() < 0.999f || Style == MaterialStyle::ParkingZone;
     }
 
-    static Material Solid(Engine::Color color) { return {color, 1.0f, MaterialStyle::Lit, true}; }
-    static Material Flat(Engine::Color color) { return {color, 1.0f, MaterialStyle::Unlit, false}; }
+    static Material Solid(Engine::Color color) {
+        return {color, 1.0f, MaterialStyle::Lit, true, false};
+    }
+    static Material Flat(Engine::Color color) {
+        return {color, 1.0f, MaterialStyle::Unlit, false, false};
+    }
     static Material Translucent(Engine::Color color, float opacity) {
-        return {color, opacity, MaterialStyle::Lit, false};
+        return {color, opacity, MaterialStyle::Lit, false, false};
     }
     static Material Zone(Engine::Color color, float opacity = 0.45f) {
-        return {color, opacity, MaterialStyle::ParkingZone, false};
+        return {color, opacity, MaterialStyle::ParkingZone, false, false};
     }
 };
 

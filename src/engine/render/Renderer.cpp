@@ -536,15 +536,18 @@ void Renderer::DrawBatches(const std::vector<Batch>& batches, int& counter) {
 // smaller picture saves, and on a GPU the pixels are cheap. High multisamples
 // (where the GPU does it in hardware) and shadows everything; Medium casts
 // shadows only near the camera and Low none, and both leave out shapes that
-// are far away or only a pixel or two on screen.
+// are far away or only a pixel or two on screen and draw coarse stand-ins
+// at larger sizes. Low also leaves out fine detail (window bands, fences)
+// and paints the sky in one colour, its horizon's, with the clear: the
+// sky's gradient costs a pass over its pixels, the clear next to nothing.
 Renderer::QualityProfile Renderer::ProfileFor(int level) {
     switch (std::clamp(level, 0, 2)) {
         case 0:
-            return {0, 0.0f, 150.0f, 2.0f};
+            return {0, 0.0f, 150.0f, 2.0f, 3.0f, false, false};
         case 1:
-            return {0, 40.0f, 300.0f, 1.0f};
+            return {0, 40.0f, 300.0f, 1.0f, 1.5f, true, true};
         default:
-            return {4, 1000.0f, 1000.0f, 0.0f};
+            return {4, 1000.0f, 1000.0f, 0.0f, 1.0f, true, true};
     }
 }
 
@@ -628,14 +631,15 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height, Stage
     const FrameBatches batches = BuildBatches(frame, items);
     UploadInstances();
     stage.Mark(StageTimes::Prepare);
-    ClearTarget(width, height);
+    ClearTarget(frame, width, height);
     SetSceneUniforms(frame, viewProjection);
     stage.Mark(StageTimes::Clear);
     DrawOpaque(batches);
     stage.Mark(StageTimes::Opaque);
     DrawMarkings(batches.Opaque, width, height);
     stage.Mark(StageTimes::Markings);
-    DrawSky(frame, viewProjection);
+    if (_profile.SkyGradient)
+        DrawSky(frame, viewProjection);
     stage.Mark(StageTimes::Sky);
     DrawShadows(frame, batches.Opaque);
     stage.Mark(StageTimes::Shadows);
@@ -673,14 +677,16 @@ Renderer::Gathered Renderer::Gather(const SceneFrame& frame, const Matrix4x4& vi
             const float distance = (p - eye).Magnitude();
             const float pixels = 2.0f * radius * pixelsPerMetre;  // times the distance
             if (distance - radius > _profile.DrawDistance ||
-                pixels < _profile.MinPixels * distance) {
+                pixels < _profile.MinPixels * distance ||
+                (item.Material.Detail && !_profile.Detail)) {
                 ++_stats.LeftOut;
                 continue;
             }
             // Small on screen, a shape with a coarse stand-in is drawn as that.
             MeshId mesh = item.Mesh;
             const MeshLibrary::StandIns& standIns = _standIns[static_cast<std::size_t>(mesh)];
-            if (standIns.Coarse && pixels < standIns.CoarsePixels * distance) {
+            if (standIns.Coarse &&
+                pixels < standIns.CoarsePixels * _profile.CoarseScale * distance) {
                 mesh = *standIns.Coarse;
                 ++_stats.Coarse;
             }
@@ -780,7 +786,7 @@ void Renderer::UploadInstances() {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), _instances.data());
 }
 
-void Renderer::ClearTarget(int width, int height) {
+void Renderer::ClearTarget(const SceneFrame& frame, int width, int height) {
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DITHER);  // exact colours on every visual
@@ -789,6 +795,13 @@ void Renderer::ClearTarget(int width, int height) {
     glStencilMask(0xff);
     glClearDepth(1.0);
     glClearStencil(0);
+    if (!_profile.SkyGradient) {
+        // A sky of one colour: the clear paints it, with the depth.
+        const Color sky = frame.Lighting.SkyHorizon;
+        glClearColor(sky.r, sky.g, sky.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        return;
+    }
     // No colour clear: the sky and the ground between them draw every pixel
     // (see SkyBottom), and a software rasteriser pays for a clear per pixel.
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -41,6 +41,9 @@ public:
         float ShadowDistance;  // metres from the camera within which shapes cast shadows
         float DrawDistance;    // metres beyond which shapes are left out
         float MinPixels;       // shapes smaller than this on screen are left out
+        float CoarseScale;     // times the size on screen below which coarse stand-ins draw
+        bool Detail;           // draws shapes whose material is fine detail
+        bool SkyGradient;      // the sky shades from horizon to zenith; else one colour
     };
     static QualityProfile ProfileFor(int level);
 
@@ -104,7 +107,7 @@ private:
                     int height);
     FrameBatches BuildBatches(const SceneFrame& frame, const Gathered& items);
     void UploadInstances();
-    void ClearTarget(int width, int height);
+    void ClearTarget(const SceneFrame& frame, int width, int height);
     void SetSceneUniforms(const SceneFrame& frame, const Matrix4x4& viewProjection);
     void DrawOpaque(const FrameBatches& batches);
     void DrawMarkings(const std::vector<Batch>& opaque, int width, int height);

@@ -21,8 +21,8 @@ int RegionOf(float at, float size) {
 }  // namespace
 
 bool StaticBatch::Look::operator<(const Look& o) const {
-    return std::tie(Style, CastsShadow, Opacity, Alpha, RegionX, RegionZ) <
-           std::tie(o.Style, o.CastsShadow, o.Opacity, o.Alpha, o.RegionX, o.RegionZ);
+    return std::tie(Style, CastsShadow, Detail, Opacity, Alpha, RegionX, RegionZ) <
+           std::tie(o.Style, o.CastsShadow, o.Detail, o.Opacity, o.Alpha, o.RegionX, o.RegionZ);
 }
 
 StaticBatch::StaticBatch(float regionSize) : _regionSize(regionSize) {
@@ -38,6 +38,7 @@ void StaticBatch::Add(MeshId mesh, const Matrix4x4& model, const Material& mater
     const MeshData& shape = MeshLibrary::Shape(mesh);
     const Look key{material.Style,
                    material.CastsShadow,
+                   material.Detail,
                    material.Opacity,
                    material.Color.a,
                    RegionOf(model.At(0, 3), _regionSize),
@@ -74,6 +75,7 @@ std::vector<StaticBatch::Merged> StaticBatch::Merge(std::vector<Group> groups) {
         m.Material.Opacity = g.Key.Opacity;
         m.Material.Style = g.Key.Style;
         m.Material.CastsShadow = g.Key.CastsShadow;
+        m.Material.Detail = g.Key.Detail;
         merged.push_back(std::move(m));
     }
     return merged;

@@ -13,8 +13,9 @@
 namespace Engine {
 
 // Shapes that never move, merged into a few meshes. Every shape of one look
-// (style, shadow, opacity; its colour goes into its corners) becomes part of
-// one mesh: a frame then draws a handful of items where it drew hundreds.
+// (style, shadow, detail, opacity; its colour goes into its corners) becomes
+// part of one mesh: a frame then draws a handful of items where it drew
+// hundreds.
 // The renderer batches equal meshes into one draw call, so each merged mesh
 // costs a draw call of its own; split into regions, the renderer can leave
 // out the regions outside the view at the cost of a draw call each.
@@ -33,7 +34,7 @@ public:
     std::size_t Size() const { return _count; }
 
     // One merged mesh: its shape in the unit cube, where it stands, and its
-    // material (white, the look's style, shadow and opacity).
+    // material (white, the look's style, shadow, detail and opacity).
     struct Merged {
         MeshData Shape;
         MeshData::Placement Place;
@@ -54,6 +55,7 @@ private:
     struct Look {
         MaterialStyle Style;
         bool CastsShadow;
+        bool Detail;
         float Opacity, Alpha;
         int RegionX, RegionZ;
         bool operator<(const Look& o) const;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/render/Gl.h"
 #include "engine/render/OffscreenGl.h"
 #include "engine/render/Renderer.h"
 
@@ -86,17 +87,21 @@ TEST_F(RendererQualityTest, LowerLevelsLeaveOutShapesTooFarOrTooSmallToSee) {
         const char* what;
         Vector3 size;
         float distance;
+        bool detail;      // fine detail (a fence post)
         bool drawnAt[3];  // Low, Medium, High
     } cases[] = {
-        {"a pebble far away", {0.1f, 0.1f, 0.1f}, 50, {false, false, true}},
-        {"a pebble nearby", {0.1f, 0.1f, 0.1f}, 3, {true, true, true}},
-        {"a building beyond the low draw distance", {20, 20, 20}, 200, {false, true, true}},
-        {"a building within it", {20, 20, 20}, 100, {true, true, true}},
+        {"a pebble far away", {0.1f, 0.1f, 0.1f}, 50, false, {false, false, true}},
+        {"a pebble nearby", {0.1f, 0.1f, 0.1f}, 3, false, {true, true, true}},
+        {"a building beyond the low draw distance", {20, 20, 20}, 200, false, {false, true, true}},
+        {"a building within it", {20, 20, 20}, 100, false, {true, true, true}},
+        {"a fence post nearby", {0.1f, 2, 0.1f}, 5, true, {false, true, true}},
     };
     for (const auto& c : cases)
         for (int quality = 0; quality <= 2; ++quality) {
             list.Clear();
-            list.Add(MeshId::Box, At({0, 0, -c.distance}, c.size), Material::Flat(Color::Red()));
+            Material material = Material::Flat(Color::Red());
+            material.Detail = c.detail;
+            list.Add(MeshId::Box, At({0, 0, -c.distance}, c.size), material);
             frame.Camera = CameraView::LookAt({0, 0, 0}, {0, 0, -1}, 60);
             Draw(quality);
             const bool drawn = c.drawnAt[quality];
@@ -104,6 +109,58 @@ TEST_F(RendererQualityTest, LowerLevelsLeaveOutShapesTooFarOrTooSmallToSee) {
                 << c.what << ", quality " << quality;
             EXPECT_EQ(renderer->Stats().LeftOut, drawn ? 0 : 1)
                 << c.what << ", quality " << quality;
+        }
+}
+
+// Low paints the sky in its horizon's colour, top to bottom, where the
+// others shade it towards the zenith; at every level no pixel is left
+// unpainted between the sky and the ground.
+TEST_F(RendererQualityTest, LowPaintsTheSkyInOneColour) {
+    frame.Ground.Visible = true;
+    frame.Lighting.SkyHorizon = Color::Hex(0xc8dcf0);
+    frame.Lighting.SkyTop = Color::Hex(0x3c78c8);
+    frame.Camera = CameraView::LookAt({0, 2, 0}, {0, 4, -10}, 60);
+    for (int quality = 0; quality <= 2; ++quality) {
+        glClearColor(1, 0, 1, 1);  // what must not show through
+        glClear(GL_COLOR_BUFFER_BIT);
+        const Image image = Draw(quality);
+        const Image::Rgba top = image.At(W / 2, 1);
+        int magenta = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const Image::Rgba p = image.At(x, y);
+                magenta += p.r > 200 && p.b > 200 && p.g < 60 ? 1 : 0;
+            }
+        EXPECT_EQ(magenta, 0) << "quality " << quality;
+        if (quality == 0) {
+            EXPECT_NEAR(top.r, 0xc8, 2);
+            EXPECT_NEAR(top.g, 0xdc, 2);
+            EXPECT_NEAR(top.b, 0xf0, 2);
+        } else {
+            EXPECT_LT(top.r, 0xc8 - 20) << "quality " << quality << ": towards the zenith's blue";
+        }
+    }
+}
+
+// Lower levels draw a shape's coarse stand-in at larger sizes on screen.
+TEST_F(RendererQualityTest, LowerLevelsDrawCoarseStandInsFromNearer) {
+    const struct {
+        float distance;
+        bool coarseAt[3];  // Low, Medium, High
+    } cases[] = {{2, {false, false, false}},
+                 {4, {true, false, false}},
+                 {6, {true, true, false}},
+                 {12, {true, true, true}}};
+    // The cylinder's bounds, 1.73 m across, are 40 pixels high (its coarse
+    // size) at 6.75 m from the camera in this view (180 pixels high, 60
+    // degrees); Medium takes 1.5 times that size, Low 3 times.
+    list.Add(MeshId::Cylinder, At({0, 0, 0}), Material::Flat(Color::Red()));
+    for (const auto& c : cases)
+        for (int quality = 0; quality <= 2; ++quality) {
+            frame.Camera = CameraView::LookAt({0, 0, c.distance}, {0, 0, 0}, 60);
+            Draw(quality);
+            EXPECT_EQ(renderer->Stats().Coarse, c.coarseAt[quality] ? 1 : 0)
+                << c.distance << " m, quality " << quality;
         }
 }
 

@@ -340,6 +340,9 @@ TEST_F(RendererTest, PictureRowsRunTopToBottom) {
 // picture fills the viewport, with the shapes where they were and the sky in
 // every corner, as at the highest level.
 TEST_F(RendererTest, EveryQualityLevelDrawsTheWholeViewportAtFullSize) {
+    // A sky of one colour, as Low paints every sky: the corners then look
+    // the same at every level.
+    frame.Lighting.SkyTop = frame.Lighting.SkyHorizon;
     list.Add(MeshId::Box, At({0, 0, 0}), Material::Flat(Color::Red()));
     const Image full = Draw();
     for (const int level : {0, 1, 2, -3, 9}) {

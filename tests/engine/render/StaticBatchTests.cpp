@@ -174,6 +174,8 @@ TEST(StaticBatchTest, ShapesMergeByLookAndRegion) {
     Material red = Material::Solid(Color::Hex(0xcc2222)), blue = Material::Solid(Color::Hex(0x2222cc));
     Material unshadowed = red;
     unshadowed.CastsShadow = false;
+    Material detail = red;  // fine detail, which the lowest quality leaves out
+    detail.Detail = true;
     StaticBatch one;
     one.Add(MeshId::Box, Trs({0, 0.5f, 0}, 0, {1, 1, 1}), red);
     one.Add(MeshId::Box, Trs({30, 0.5f, 0}, 10, {1, 2, 1}), blue);
@@ -182,18 +184,22 @@ TEST(StaticBatchTest, ShapesMergeByLookAndRegion) {
     one.Add(MeshId::Box, Trs({2, 1, 0}, 0, {1, 1, 1}), unshadowed);
     one.Add(MeshId::Cylinder, Trs({2, 0, 2}, 0, {4, 0.01f, 4}),
             Material::Translucent(Color::Hex(0xffd98f), 0.2f));
-    EXPECT_EQ(one.Size(), 6u);
+    one.Add(MeshId::Box, Trs({3, 1, 0}, 0, {0.1f, 2, 0.1f}), detail);
+    EXPECT_EQ(one.Size(), 7u);
     const auto merged = one.Build();
-    ASSERT_EQ(merged.size(), 4u) << "lit with a shadow, lit without, unlit, translucent";
+    ASSERT_EQ(merged.size(), 5u) << "lit with a shadow, lit without, unlit, translucent, detail";
+    EXPECT_EQ(std::count_if(merged.begin(), merged.end(),
+                            [](const auto& m) { return m.Material.Detail; }),
+              1);
     std::size_t corners = 0;
     for (const auto& m : merged) {
         corners += m.Shape.VertexCount();
         EXPECT_EQ(m.Material.Color.r, 1.0f) << "colours are in the corners";
         ASSERT_EQ(m.Shape.Colors.size(), m.Shape.Positions.size());
     }
-    EXPECT_EQ(corners, 4 * MeshData::Box().VertexCount() + 2 * MeshData::Cylinder().VertexCount());
+    EXPECT_EQ(corners, 5 * MeshData::Box().VertexCount() + 2 * MeshData::Cylinder().VertexCount());
     const auto lit = std::find_if(merged.begin(), merged.end(), [](const auto& m) {
-        return m.Material.CastsShadow;
+        return m.Material.CastsShadow && !m.Material.Detail;
     });
     ASSERT_NE(lit, merged.end());
     EXPECT_EQ(lit->Material.Style, MaterialStyle::Lit);
