@@ -4,8 +4,8 @@
 // boot scene's loading screen), as the game's own `--profile` line reports
 // it; offscreen (--headless --offscreen) and windowed. "first_run" boots with
 // an empty data folder (nothing cached yet), "returning" with the folder a
-// first run left. Its process-clock origin is exact to 10 ms (the figure is
-// never too short).
+// first run left (one that played a level and drew). Its process-clock
+// origin is exact to 10 ms (the figure is never too short).
 // PeakMemory: the largest resident size of a run that boots and plays level
 // 23 with the autopilot for 20 s, from the kernel's account of the child; on
 // a first run and a returning one.
@@ -126,8 +126,12 @@ void FirstDrawnFrame(benchmark::State& state) {
     if (returning) {
         // A first run makes the identity, accepts the privacy policy and
         // leaves whatever the game keeps between runs.
+        // One frame drawn the same way leaves what a drawing run keeps (the
+        // glyph atlas, the driver's linked shaders), as a player's first
+        // run would.
         if (RunGame({"--headless", "--level", "1", "--autopilot", "--data-dir", data.string()})
-                .Exit != 0) {
+                    .Exit != 0 ||
+            RunGame(WithMode({"--frames", "1", "--data-dir", data.string()}, windowed)).Exit != 0) {
             state.SkipWithError("the first run failed");
             return;
         }
