@@ -1,5 +1,7 @@
 #include "engine/render/GlProgram.h"
 
+#include "engine/render/ReplaceFile.h"
+
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -123,8 +125,7 @@ std::optional<GLuint> LoadKept(std::uint64_t key, const std::string& name) {
     return std::nullopt;
 }
 
-// Writes the linked `program` under `key`: to a file beside it first, then
-// renamed, so a run that stops halfway leaves no half file.
+// Writes the linked `program` under `key` (whole or not at all).
 void Keep(GLuint program, std::uint64_t key, const std::string& name) {
     GLint length = 0;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
@@ -137,29 +138,13 @@ void Keep(GLuint program, std::uint64_t key, const std::string& name) {
     if (written <= 0)
         return;
     const FileHead head{kTag, key, format, static_cast<std::uint32_t>(written)};
-    const std::filesystem::path file = FileFor(key);
-    std::filesystem::path part = file;
-    part += ".part";
-    std::error_code error;
-    std::filesystem::create_directories(CacheFolder(), error);
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&head), sizeof head);
-        out.write(binary.data(), written);
-        if (!out) {
-            out.close();
-            std::filesystem::remove(part, error);
-            Tarn::Shared::PlatformLog::Warning("Could not keep the " + name +
-                                               " GL program in " + CacheFolder().string());
-            return;
-        }
-    }
-    std::filesystem::rename(part, file, error);
-    if (error) {
-        std::filesystem::remove(part, error);
+    const std::string_view binaryText(binary.data(), static_cast<std::size_t>(written));
+    const std::string failed = ReplaceFile(
+        FileFor(key),
+        {std::string_view(reinterpret_cast<const char*>(&head), sizeof head), binaryText});
+    if (!failed.empty())
         Tarn::Shared::PlatformLog::Warning("Could not keep the " + name + " GL program in " +
-                                           CacheFolder().string());
-    }
+                                           CacheFolder().string() + ": " + failed);
 }
 
 GLuint CompileAndLink(const std::string& vertex, const std::string& fragment,

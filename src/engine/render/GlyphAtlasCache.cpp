@@ -1,5 +1,7 @@
 #include "engine/render/GlyphAtlasCache.h"
 
+#include "engine/render/ReplaceFile.h"
+
 #include <imgui.h>
 
 #include <unistd.h>
@@ -287,27 +289,10 @@ bool GlyphAtlasCache::Save(const ImFontAtlas& atlas, std::string_view key, std::
     header.Put<std::uint64_t>(payload.size());
     header.Put<std::uint64_t>(Checksum(key, payload));
 
-    std::error_code ec;
-    if (!_file.parent_path().empty())
-        std::filesystem::create_directories(_file.parent_path(), ec);
-    auto temporary = _file;
-    temporary += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(header.Text().data(), static_cast<std::streamsize>(header.Text().size()));
-        out.write(key.data(), static_cast<std::streamsize>(key.size()));
-        out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary, ec);
-            return fail("cannot write '" + temporary.string() + "'");
-        }
-    }
-    std::filesystem::rename(temporary, _file, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return fail("cannot move it into place: " + ec.message());
-    }
+    const std::string failed =
+        ReplaceFile(_file, {header.Text(), std::string_view(key), std::string_view(payload)});
+    if (!failed.empty())
+        return fail(failed);
     return true;
 }
 
