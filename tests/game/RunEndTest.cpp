@@ -143,12 +143,24 @@ TEST(GameProgramRunEnd, SignalsQuitCleanly) {
     }
 }
 
+// An X display number that no server on this machine answers on: neither its
+// socket nor its lock file is there (virtual servers started for other runs
+// take numbers counting down from 99).
+std::string UnusedDisplay() {
+    for (int n = 177; n < 400; ++n) {
+        const std::string number = std::to_string(n);
+        if (!fs::exists("/tmp/.X11-unix/X" + number) && !fs::exists("/tmp/.X" + number + "-lock"))
+            return ":" + number;
+    }
+    return ":399";
+}
+
 // A windowed run without a display says so in one line, naming the options
 // that run without one, and fails at once instead of running unseen.
 TEST(GameProgramRunEnd, NoDisplayIsOneLineAndAFailingExit) {
     const std::vector<std::vector<std::string>> environments = {
         {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
-        {"DISPLAY=:77", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+        {"DISPLAY=" + UnusedDisplay(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
     };
     for (const auto& environment : environments) {
         TempFolder folder;
