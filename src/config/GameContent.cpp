@@ -244,7 +244,8 @@ LevelLayout GameContent::LoadLayout(const std::filesystem::path& file) {
     layout.GroundSize = f.Pair("GroundSize", kWorldLimit);
     if (layout.GroundSize.x < 10 || layout.GroundSize.y < 10)
         f.Fail("GroundSize", "must be at least 10 m each way");
-    layout.GroundColor = f.ColourOr("GroundColor", layout.GroundColor);
+    if (f.Has("GroundColor"))
+        layout.GroundColor = f.ColourOr("GroundColor", Engine::Color::Hex(0x3b3f45));
     layout.Markings = ReadList<LayoutMarking>(f, "Markings", [](const JsonFields& m) {
         return LayoutMarking{m.Pair("From", kWorldLimit), m.Pair("To", kWorldLimit),
                              m.FloatOr("Width", 0.15f, 0.02, 2),

@@ -75,7 +75,8 @@ struct LevelLayout {
     std::string Name;
     LevelTheme Theme = LevelTheme::Day;
     Engine::Vector2 GroundSize{60, 60};  // x by z, centred on the origin
-    Engine::Color GroundColor = Engine::Color::Hex(0x3b3f45);
+    // The lot's asphalt, where the level wants its own; else the theme's.
+    std::optional<Engine::Color> GroundColor;
     std::vector<LayoutMarking> Markings;
     std::vector<LayoutBox> Walls;
     std::vector<LayoutBox> Curbs;

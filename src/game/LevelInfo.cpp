@@ -10,7 +10,7 @@ void LevelInfo::OnEnable() {
         render->Lighting = look.Lighting;
         render->Ground.LotHalfWidth = _layout->GroundSize.x / 2;
         render->Ground.LotHalfDepth = _layout->GroundSize.y / 2;
-        render->Ground.Asphalt = look.Asphalt;
+        render->Ground.Asphalt = _layout->GroundColor.value_or(look.Asphalt);
         render->Ground.Curb = look.Curb;
         render->Ground.Grass = look.Grass;
     }

@@ -108,6 +108,8 @@ TEST_F(BrokenContent, ErrorsNameTheFileAndTheField) {
          "level-29.json: Theme: must be Day, Evening, Night or Underground"},
         {"levels/level-01.json", "\"Theme\": \"Day\"", "\"Theme\": \"\"",
          "level-01.json: Theme: must be a non-empty text"},
+        {"levels/level-01.json", "\"GroundSize\"", "\"GroundColor\": \"brown\", \"GroundSize\"",
+         "level-01.json: GroundColor: must be a colour \"#rrggbb\""},
         // A number no double can hold is a reading error, not a crash.
         {"game.json", "\"Price\": 1500", "\"Price\": 1e400",
          "game.json: is not valid JSON: [json.exception.out_of_range.406] number overflow"},
@@ -202,6 +204,16 @@ TEST_F(BrokenContent, ATemplateMayNameASubfolder) {
     text.replace(text.find("\"level-01\""), 10, "\"city/./level-01\"");
     Write("game.json", text);
     EXPECT_EQ(LoadError(), "");
+}
+
+// A level may name its own asphalt colour; without one it takes its theme's.
+TEST_F(BrokenContent, ALevelMayNameItsGroundColour) {
+    auto text = Read("levels/level-01.json");
+    text.replace(text.find("\"GroundSize\""), 12, "\"GroundColor\": \"#804020\", \"GroundSize\"");
+    Write("levels/level-01.json", text);
+    const auto content = GameContent::Load(dir);
+    EXPECT_EQ(content.LayoutOf(content.Config.Levels[0]).GroundColor, Engine::Color::Hex(0x804020));
+    EXPECT_EQ(content.LayoutOf(content.Config.Levels[1]).GroundColor, std::nullopt);
 }
 
 // A level may hold at most LevelLayout::MaxObjects objects, counted over all
