@@ -272,28 +272,37 @@ GlyphAtlasCache::LoadResult GlyphAtlasCache::Load(ImFontAtlas& atlas, std::strin
     return {Outcome::Loaded, {}};
 }
 
-bool GlyphAtlasCache::Save(const ImFontAtlas& atlas, std::string_view key, std::string* why) const {
+std::string GlyphAtlasCache::Contents(const ImFontAtlas& atlas) {
+    if (atlas.TexPixelsAlpha8 == nullptr || atlas.Fonts.empty())
+        return {};
+    return Payload(atlas);
+}
+
+bool GlyphAtlasCache::Write(std::string_view key, std::string_view contents,
+                            std::string* why) const {
     auto fail = [why](std::string text) {
         if (why)
             *why = std::move(text);
         return false;
     };
-    if (atlas.TexPixelsAlpha8 == nullptr || atlas.Fonts.empty())
+    if (contents.empty())
         return fail("the atlas is not built or its pixels are gone");
-    const std::string payload = Payload(atlas);
     Writer header;
     header.Bytes(kMagic, sizeof kMagic);
     header.Put(kOrderCheck);
     header.Put(kFormat);
     header.Put<std::uint32_t>(static_cast<std::uint32_t>(key.size()));
-    header.Put<std::uint64_t>(payload.size());
-    header.Put<std::uint64_t>(Checksum(key, payload));
+    header.Put<std::uint64_t>(contents.size());
+    header.Put<std::uint64_t>(Checksum(key, contents));
 
-    const std::string failed =
-        ReplaceFile(_file, {header.Text(), std::string_view(key), std::string_view(payload)});
+    const std::string failed = ReplaceFile(_file, {header.Text(), key, contents});
     if (!failed.empty())
         return fail(failed);
     return true;
+}
+
+bool GlyphAtlasCache::Save(const ImFontAtlas& atlas, std::string_view key, std::string* why) const {
+    return Write(key, Contents(atlas), why);
 }
 
 }  // namespace Engine

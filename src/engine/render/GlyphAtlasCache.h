@@ -39,6 +39,13 @@ public:
     // stops half way leaves the last whole file. False with `why` on failure.
     bool Save(const ImFontAtlas& atlas, std::string_view key, std::string* why = nullptr) const;
 
+    // Save in two steps, so that the file can be written on another thread
+    // after the atlas has let go of its pixels: Contents copies a built
+    // atlas's glyphs and pixels (empty when it is not built or its pixels are
+    // gone), Write puts such a copy into the file under `key`.
+    static std::string Contents(const ImFontAtlas& atlas);
+    bool Write(std::string_view key, std::string_view contents, std::string* why = nullptr) const;
+
 private:
     std::filesystem::path _file;
 };

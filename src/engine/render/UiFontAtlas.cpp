@@ -71,7 +71,9 @@ std::string AtlasKey(const std::filesystem::path& regular, const std::filesystem
 
 UiFontAtlas::UiFontAtlas() : _atlas(std::make_unique<ImFontAtlas>()) {}
 
-UiFontAtlas::~UiFontAtlas() = default;
+UiFontAtlas::~UiFontAtlas() {
+    WaitUntilSaved();
+}
 
 std::unique_ptr<UiFontAtlas> UiFontAtlas::Prepare(const std::string& fontFolder,
                                                   const std::filesystem::path& atlasCache) {
@@ -162,11 +164,20 @@ void UiFontAtlas::Build(const std::string& fontFolder, const std::filesystem::pa
 void UiFontAtlas::SaveIfBuilt() {
     if (_saveTo.empty())
         return;
-    std::string why;
-    if (!GlyphAtlasCache(_saveTo).Save(*_atlas, _key, &why))
-        _warnings.push_back("The glyph atlas cache '" + _saveTo.string() +
-                            "' was not written (" + why + "); the next run builds the atlas again");
+    std::string contents = GlyphAtlasCache::Contents(*_atlas);
+    _saving = std::async(std::launch::async, [file = std::move(_saveTo), key = _key,
+                                              contents = std::move(contents)] {
+        std::string why;
+        if (GlyphAtlasCache(file).Write(key, contents, &why))
+            return std::string();
+        return "The glyph atlas cache '" + file.string() + "' was not written (" + why +
+               "); the next run builds the atlas again";
+    });
     _saveTo.clear();
+}
+
+std::string UiFontAtlas::WaitUntilSaved() {
+    return _saving.valid() ? _saving.get() : std::string();
 }
 
 }  // namespace Engine

@@ -50,9 +50,15 @@ public:
     // caller to log on its own thread.
     const std::vector<std::string>& Warnings() const { return _warnings; }
 
-    // Writes an atlas that was built (not loaded) to its cache file, while
-    // its pixels are still there; warns when that fails. Once.
+    // Writes an atlas that was built (not loaded) to its cache file, once: its
+    // glyphs and pixels are copied here, while they are still there, and the
+    // file is written on a helper thread (a first run's start does not wait
+    // for the disk).
     void SaveIfBuilt();
+    // Waits until that file is written; what went wrong when it was not
+    // (empty when it was, or when there was nothing to write). Once; the
+    // destructor waits too.
+    std::string WaitUntilSaved();
 
 private:
     UiFontAtlas();
@@ -64,6 +70,7 @@ private:
     bool _hasDejaVu = false;
     bool _fromCache = false;
     std::filesystem::path _saveTo;  // set while a built atlas is waiting to be saved
+    std::future<std::string> _saving;  // the cache file being written: why it failed
     std::string _key;
     std::vector<std::string> _warnings;
 };

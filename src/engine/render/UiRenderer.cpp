@@ -49,6 +49,7 @@ UiRenderer::UiRenderer(std::unique_ptr<UiFontAtlas> fonts) : _fonts(std::move(fo
 }
 
 UiRenderer::~UiRenderer() {
+    WaitUntilAtlasSaved();
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(_context);
     if (_inFrame)
@@ -123,6 +124,11 @@ void UiRenderer::EndFrame() {
 ImDrawList& UiRenderer::List() const {
     assert(_inFrame && "UI drawing outside BeginFrame/EndFrame");
     return *ImGui::GetBackgroundDrawList();
+}
+
+void UiRenderer::WaitUntilAtlasSaved() {
+    if (std::string failed = _fonts->WaitUntilSaved(); !failed.empty())
+        Tarn::Shared::PlatformLog::Warning(failed);
 }
 
 bool UiRenderer::HasDejaVu() const {

@@ -58,7 +58,7 @@ public:
     explicit UiRenderer(std::string fontFolder = DefaultFontFolder,
                         std::filesystem::path atlasCache = {});
     // With a glyph atlas made beforehand (UiFontAtlas::PrepareInBackground);
-    // one that was built is saved to its cache file now.
+    // one that was built starts being written to its cache file now.
     explicit UiRenderer(std::unique_ptr<UiFontAtlas> fonts);
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
@@ -76,6 +76,9 @@ public:
     bool HasDejaVu() const;
     // Whether the glyph atlas was loaded from its cache file.
     bool AtlasFromCache() const;
+    // Waits until a glyph atlas built for this renderer is in its cache file
+    // (it is written on a helper thread); warns when it could not be written.
+    void WaitUntilAtlasSaved();
     // Whether `codepoint` has a glyph in the loaded font.
     bool HasGlyph(char32_t codepoint) const;
     // Size in texels of the glyph atlas (one byte a texel).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
@@ -264,6 +265,7 @@ TEST_F(UiRendererTest, TheGlyphAtlasIsKeptInItsCacheFileAndABrokenOneIsBuiltAgai
     UiRenderer built(UiRenderer::DefaultFontFolder, file);
     ASSERT_TRUE(built.HasDejaVu());
     EXPECT_FALSE(built.AtlasFromCache());
+    built.WaitUntilAtlasSaved();  // written on a helper thread
     ASSERT_TRUE(fs::exists(file)) << "the built atlas is written for the next run";
     const Image shown = picture(built);
     {
@@ -285,6 +287,7 @@ TEST_F(UiRendererTest, TheGlyphAtlasIsKeptInItsCacheFileAndABrokenOneIsBuiltAgai
         EXPECT_TRUE(rebuilt.HasDejaVu());
         EXPECT_EQ(log.Sink->Count("glyph atlas cache"), 1u);
         EXPECT_TRUE(same(picture(rebuilt), shown));
+        rebuilt.WaitUntilAtlasSaved();
         UiRenderer again(UiRenderer::DefaultFontFolder, file);
         EXPECT_TRUE(again.AtlasFromCache());
     }
@@ -299,10 +302,31 @@ TEST_F(UiRendererTest, TheGlyphAtlasIsKeptInItsCacheFileAndABrokenOneIsBuiltAgai
         UiRenderer other(fonts.string(), file);
         EXPECT_FALSE(other.AtlasFromCache());
         EXPECT_EQ(log.Sink->Count("glyph atlas cache"), 0u);
+        other.WaitUntilAtlasSaved();
         UiRenderer otherAgain(fonts.string(), file);
         EXPECT_TRUE(otherAgain.AtlasFromCache());
     }
     fs::remove_all(folder);
+}
+
+// The cache file is written on a helper thread; a write that fails is still
+// told, once, when the renderer waits for it (or goes).
+TEST_F(UiRendererTest, ACacheFileThatCannotBeWrittenIsToldOnceWhenWaitedFor) {
+    namespace fs = std::filesystem;
+    const fs::path blocker =
+        fs::temp_directory_path() / ("ui-atlas-blocked-" + std::to_string(::getpid()));
+    fs::remove_all(blocker);
+    { std::ofstream(blocker) << "a file where the cache's folder should be"; }
+    TestSupport::CapturedLog log;
+    {
+        UiRenderer built(UiRenderer::DefaultFontFolder, blocker / "glyph-atlas.bin");
+        EXPECT_TRUE(built.HasDejaVu()) << "the atlas is there all the same";
+        built.WaitUntilAtlasSaved();
+        EXPECT_EQ(log.Sink->Count("was not written"), 1u);
+        built.WaitUntilAtlasSaved();
+    }
+    EXPECT_EQ(log.Sink->Count("was not written"), 1u) << "once, not again when it goes";
+    fs::remove_all(blocker);
 }
 
 TEST_F(UiRendererTest, AnAtlasMadeOnAHelperThreadDrawsAsOneMadeInPlace) {
@@ -327,6 +351,7 @@ TEST_F(UiRendererTest, AnAtlasMadeOnAHelperThreadDrawsAsOneMadeInPlace) {
     ASSERT_TRUE(made && made->HasDejaVu());
     EXPECT_FALSE(fs::exists(file)) << "the cache is written by the renderer that takes it";
     UiRenderer helper(std::move(made));
+    helper.WaitUntilAtlasSaved();
     EXPECT_TRUE(fs::exists(file));
     const Image fromHelper = picture(helper);
 
