@@ -530,10 +530,17 @@ void Renderer::DrawBatches(const std::vector<Batch>& batches, int& counter) {
     }
 }
 
-// Every level draws the scene at the viewport's full size: on the software
-// rasteriser the stretch of a smaller picture over the window costs as much
-// as a whole layer of pixels (a filtered one twice that), more than the
-// smaller picture saves, and on a GPU the pixels are cheap. High multisamples
+// Every level draws the scene at the viewport's full size. On the software
+// rasteriser (1280 x 720, two cores, the busy lot at Low, each stage finished
+// before the next) a half-size picture cut the opaque pass from 8.5 to 5 ms
+// and the clear from 1.25 to 0.5 ms, but its stretch over the window cost
+// 3.1 to 3.9 ms even as a nearest-texel copy (a filtered one 5 ms): much of
+// the opaque pass is work per triangle, which a smaller picture keeps, and
+// the frame's p99 got worse (16.3 ms against 15.2). On a GPU the pixels are
+// cheap. Low's clear of colour and depth (1.2 ms) also costs less than a
+// depth-only clear with the sky drawn (0.7 ms and 1.4 ms), and a shorter
+// draw distance than 150 m leaves out little: the lot's shapes are near
+// (at 100 m, 1.5 % of the triangles). High multisamples
 // (where the GPU does it in hardware) and shadows everything; Medium casts
 // shadows only near the camera and Low none, and both leave out shapes that
 // are far away or only a pixel or two on screen and draw coarse stand-ins
