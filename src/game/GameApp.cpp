@@ -14,6 +14,7 @@
 #include "config/GameContent.h"
 #include "engine/app/DataFolderLock.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/backend/GlDriverPreload.h"
 #include "engine/backend/SdlAudioOutput.h"
 #include "engine/backend/SdlBackend.h"
 #include "engine/backend/SdlWindow.h"
@@ -102,6 +103,15 @@ int GameApp::Run() {
     } cleanValues;
     using Tarn::Shared::BootStages;
     BootStages::Mark("run");
+    // A window's GL driver loads on a helper thread from here on, beside the
+    // content's loading and video's start; the window waits for it.
+    struct DriverPreload {
+        explicit DriverPreload(bool windowed) {
+            if (windowed)
+                GlDriverPreload::Start();
+        }
+        ~DriverPreload() { GlDriverPreload::Finish(); }
+    } driverPreload(!_cl.Headless);
     Session run;
     if (auto failed = LoadContent(run))
         return *failed;

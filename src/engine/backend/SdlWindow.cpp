@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/backend/GlDriverPreload.h"
 #include "foundation/errors/Exceptions.h"
 #include "foundation/logging/PlatformLog.h"
 #include "foundation/time/BootStages.h"
@@ -91,12 +92,14 @@ SdlWindow::SdlWindow(const WindowOptions& options) : _options(options) {
     _window = SDL_CreateWindow(_options.Title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, _options.Width, _options.Height, flags);
     if (_window == nullptr) {
+        GlDriverPreload::Finish();
         std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw Tarn::Shared::Exception("Could not open the window: " + reason);
     }
     Tarn::Shared::BootStages::Mark("window opened");
     _context = SDL_GL_CreateContext(_window);
+    GlDriverPreload::Finish();  // the driver is the window's now
     Tarn::Shared::BootStages::Mark("gl context");
     if (_context == nullptr) {
         std::string reason = SDL_GetError();
