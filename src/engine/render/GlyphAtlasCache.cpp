@@ -60,6 +60,7 @@ public:
     void Bytes(const void* data, std::size_t size) {
         _out.append(static_cast<const char*>(data), size);
     }
+    void Reserve(std::size_t size) { _out.reserve(size); }
     std::string& Text() { return _out; }
 
 private:
@@ -105,7 +106,14 @@ private:
 };
 
 std::string Payload(const ImFontAtlas& atlas) {
+    const std::size_t pixels =
+        static_cast<std::size_t>(atlas.TexWidth) * static_cast<std::size_t>(atlas.TexHeight);
+    std::size_t glyphs = 0;
+    for (const ImFont* font : atlas.Fonts)
+        glyphs += static_cast<std::size_t>(font->Glyphs.Size);
     Writer w;
+    // Sized once (the pixels are megabytes): no copies while it grows.
+    w.Reserve(64 + kLineUvs * 16 + atlas.Fonts.size() * 28 + glyphs * 44 + pixels);
     w.Put<std::int32_t>(atlas.TexWidth);
     w.Put<std::int32_t>(atlas.TexHeight);
     w.Put(atlas.TexUvWhitePixel.x);
@@ -131,8 +139,7 @@ std::string Payload(const ImFontAtlas& atlas) {
                 w.Put(v);
         }
     }
-    w.Bytes(atlas.TexPixelsAlpha8,
-            static_cast<std::size_t>(atlas.TexWidth) * static_cast<std::size_t>(atlas.TexHeight));
+    w.Bytes(atlas.TexPixelsAlpha8, pixels);
     return std::move(w.Text());
 }
 

@@ -166,9 +166,12 @@ void UiFontAtlas::SaveIfBuilt() {
         return;
     std::string contents = GlyphAtlasCache::Contents(*_atlas);
     _saving = std::async(std::launch::async, [file = std::move(_saveTo), key = _key,
-                                              contents = std::move(contents)] {
+                                              contents = std::move(contents)]() mutable {
+        // The copy goes as soon as it is written: the task itself is kept
+        // until the renderer waits for its outcome.
+        const std::string written = std::move(contents);
         std::string why;
-        if (GlyphAtlasCache(file).Write(key, contents, &why))
+        if (GlyphAtlasCache(file).Write(key, written, &why))
             return std::string();
         return "The glyph atlas cache '" + file.string() + "' was not written (" + why +
                "); the next run builds the atlas again";
