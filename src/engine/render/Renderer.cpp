@@ -382,9 +382,12 @@ void Renderer::Upload(const MeshData& data, GpuMesh& mesh) {
 
 namespace {
 
-// Break points of the lot along one axis, -half to half, in cells of about 8 m.
+// Break points of the lot along one axis, -half to half, in cells of about
+// 16 m: small enough for the fog worked out at their corners to look as it
+// would at every pixel, and few edges, along which the rasteriser shades
+// blocks of pixels twice.
 std::vector<float> LotBreaks(float half) {
-    const int cells = std::max(1, static_cast<int>(std::ceil(2 * half / 8.0f)));
+    const int cells = std::max(1, static_cast<int>(std::ceil(2 * half / 16.0f)));
     std::vector<float> breaks;
     for (int i = 0; i <= cells; ++i)
         breaks.push_back(-half + 2 * half * static_cast<float>(i) / static_cast<float>(cells));
@@ -431,7 +434,7 @@ void GroundTriangle(MeshData& mesh, float ax, float az, float bx, float bz, floa
 
 // The ground in three parts that meet corner to corner (no corner of one
 // lies on another's edge, where the rasteriser could leave a pixel out): the
-// lot in cells of about 8 m; the curb round it, each side a fan from the
+// lot in cells of about 16 m; the curb round it, each side a fan from the
 // curb's outer corner over the lot's edge points; and the grass, a grid whose
 // cells grow towards the horizon with a hole the lot and curb fill exactly.
 MeshData Renderer::BuildGround(const GroundSettings& g) {
