@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,7 +111,10 @@ public:
         Polygon(std::move(corners), outward, std::vector<Color>{colour});
     }
 
-    void Box(Vector3 centre, Vector3 size, Color colour = Color::White()) {
+    // A box; the faces whose outward normal is one of `hidden` are left out
+    // (they stand against another part, where no one sees them).
+    void Box(Vector3 centre, Vector3 size, Color colour = Color::White(),
+             std::initializer_list<Vector3> hidden = {}) {
         Vector3 h = size * 0.5f;
         auto at = [&](float x, float y, float z) {
             return centre + Vector3{x * h.x, y * h.y, z * h.z};
@@ -129,7 +133,8 @@ public:
                         face.push_back(at(u, v, s));
                 }
                 Vector3 out{axis == 0 ? s : 0, axis == 1 ? s : 0, axis == 2 ? s : 0};
-                Polygon(face, out, colour);
+                if (std::find(hidden.begin(), hidden.end(), out) == hidden.end())
+                    Polygon(face, out, colour);
             }
     }
 
@@ -417,10 +422,11 @@ MeshData BuildDarkShape(const Style& s, CarShape::Detail detail) {
         BottomLine(s, ArchPieces(detail == CarShape::Detail::Full ? detail
                                                                    : CarShape::Detail::Coarse));
     const float w = s.HalfWidth;
-    // The underside and the insides of the wheel arches.
+    // The insides of the wheel arches and the underside but for the flat
+    // stretch between the arches, which faces the ground below every camera.
     for (std::size_t i = 0; i + 1 < bottom.size(); ++i) {
         Vector2 p = bottom[i], q = bottom[i + 1];
-        if (q.x - p.x < 1e-3f)
+        if (q.x - p.x < 1e-3f || (p.y == s.Sill && q.y == s.Sill))
             continue;
         dark.Polygon({{-w, p.y, p.x}, {w, p.y, p.x}, {w, q.y, q.x}, {-w, q.y, q.x}},
                      {0, -(q.x - p.x), q.y - p.y}, kUnderside);
@@ -435,9 +441,12 @@ MeshData BuildDarkShape(const Style& s, CarShape::Detail detail) {
                     liner.push_back({x, p.y, p.x});
             dark.Polygon(liner, {side, 0, 0}, kUnderside);
         }
-    // Bumpers, the grille and the sills.
-    dark.Box({0, s.NoseBottom + 0.085f, s.NoseZ + 0.03f}, {2 * w - 0.02f, 0.17f, 0.12f}, kBumper);
-    dark.Box({0, s.TailBottom + 0.085f, s.TailZ - 0.03f}, {2 * w - 0.02f, 0.17f, 0.12f}, kBumper);
+    // Bumpers (without the faces inside the body and underneath), the
+    // grille and the sills.
+    dark.Box({0, s.NoseBottom + 0.085f, s.NoseZ + 0.03f}, {2 * w - 0.02f, 0.17f, 0.12f}, kBumper,
+             {Vector3::Back(), Vector3::Down()});
+    dark.Box({0, s.TailBottom + 0.085f, s.TailZ - 0.03f}, {2 * w - 0.02f, 0.17f, 0.12f}, kBumper,
+             {Vector3::Forward(), Vector3::Down()});
     const float grilleLow = s.NoseBottom + 0.19f, grilleHigh = s.NoseTop - 0.05f;
     if (grilleHigh > grilleLow + 0.04f) {
         const float gw = w - 0.46f, z = s.NoseZ - 0.008f;
@@ -551,21 +560,16 @@ MeshData CarShape::BuildParkedTrim(CarBodyStyle style, Detail detail) {
 }
 
 MeshData CarShape::BuildParkedLamps(CarBodyStyle style) {
-    MeshData lamps;
-    const MeshData box = MeshData::Box();
-    const Matrix4x4 toBody = CarToBody();
-    auto add = [&](const CarLamp& lamp, Color c) {
-        const float rgb[3] = {c.r, c.g, c.b};
-        lamps.Append(box, toBody * Matrix4x4::TRS(lamp.Centre, Quaternion::Identity(), lamp.Size),
-                     rgb);
-    };
+    // Each lamp a box standing out of the body, without its face inside it.
+    ShapeWriter lamps(BodyCentre(), BodyScale(), true);
     const Lamps& l = LampsOf(style);
     for (std::size_t k = 0; k < 2; ++k) {
-        add(l.Head[k], HeadlightColor());
-        add(l.Tail[k], TailLightColor(false));
-        add(l.Reverse[k], ReverseLightColor(false));
+        lamps.Box(l.Head[k].Centre, l.Head[k].Size, HeadlightColor(), {Vector3::Back()});
+        lamps.Box(l.Tail[k].Centre, l.Tail[k].Size, TailLightColor(false), {Vector3::Forward()});
+        lamps.Box(l.Reverse[k].Centre, l.Reverse[k].Size, ReverseLightColor(false),
+                  {Vector3::Forward()});
     }
-    return lamps;
+    return lamps.Take();
 }
 
 MeshData CarShape::BuildCoarseWheel() {
