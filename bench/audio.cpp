@@ -16,7 +16,7 @@ using namespace Engine;
 namespace {
 
 SoftwareMixer::Samples Made(const std::shared_ptr<const AudioClip>& clip) {
-    return std::make_shared<const std::vector<float>>(ProceduralSounds::Synthesize(clip->Path));
+    return SoftwareMixer::FromFloats(ProceduralSounds::Synthesize(clip->Path));
 }
 
 void BM_MixBusyLevel(benchmark::State& state) {

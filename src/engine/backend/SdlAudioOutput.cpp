@@ -81,19 +81,19 @@ const SdlAudioOutput::Loaded* SdlAudioOutput::Load(const AudioClip& clip) {
         return nullptr;
     Loaded loaded;
     if (ProceduralSounds::IsProcedural(path)) {
-        auto samples = ProceduralSounds::Synthesize(path);
+        const auto samples = ProceduralSounds::Synthesize(path);
         if (!samples.empty()) {
-            loaded.Samples = std::make_shared<const std::vector<float>>(std::move(samples));
+            loaded.Samples = SoftwareMixer::FromFloats(samples);
             loaded.Rate = ProceduralSounds::SampleRate;
         }
     } else {
-        // A WAV file, turned into mono floats at its own rate.
+        // A WAV file, turned into mono 16-bit samples at its own rate.
         SDL_AudioSpec spec{};
         Uint8* buffer = nullptr;
         Uint32 length = 0;
         if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) != nullptr) {
             SDL_AudioCVT cvt;
-            if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1,
+            if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 1,
                                   spec.freq) >= 0) {
                 std::vector<Uint8> work(static_cast<std::size_t>(length) *
                                         static_cast<std::size_t>(cvt.len_mult));
@@ -101,10 +101,12 @@ const SdlAudioOutput::Loaded* SdlAudioOutput::Load(const AudioClip& clip) {
                 cvt.buf = work.data();
                 cvt.len = static_cast<int>(length);
                 if (SDL_ConvertAudio(&cvt) == 0) {
-                    std::vector<float> samples(static_cast<std::size_t>(cvt.len_cvt) /
-                                               sizeof(float));
-                    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-                    loaded.Samples = std::make_shared<const std::vector<float>>(std::move(samples));
+                    std::vector<std::int16_t> samples(static_cast<std::size_t>(cvt.len_cvt) /
+                                                      sizeof(std::int16_t));
+                    std::memcpy(samples.data(), work.data(),
+                                samples.size() * sizeof(std::int16_t));
+                    loaded.Samples =
+                        std::make_shared<const std::vector<std::int16_t>>(std::move(samples));
                     loaded.Rate = spec.freq;
                 }
             }

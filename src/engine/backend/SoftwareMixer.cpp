@@ -11,7 +11,17 @@ float Sanitize(float v, float low, float high, float fallback) {
     return std::isfinite(v) ? std::clamp(v, low, high) : fallback;
 }
 
+constexpr float kFullScale = 32767.0f;
+
 }  // namespace
+
+SoftwareMixer::Samples SoftwareMixer::FromFloats(const std::vector<float>& samples) {
+    auto kept = std::make_shared<std::vector<std::int16_t>>(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        (*kept)[i] = static_cast<std::int16_t>(
+            std::lround(Sanitize(samples[i], -1.0f, 1.0f, 0.0f) * kFullScale));
+    return kept;
+}
 
 SoftwareMixer::Voice* SoftwareMixer::Find(std::uint64_t voice) {
     for (Voice& v : _voices)
@@ -67,7 +77,7 @@ void SoftwareMixer::Mix(float* out, std::size_t frames) {
     for (Voice& v : _voices) {
         if (v.Paused)
             continue;
-        const std::vector<float>& data = *v.Data;
+        const std::vector<std::int16_t>& data = *v.Data;
         const double length = static_cast<double>(data.size());
         const double step = v.Step * v.Pitch;
         for (std::size_t f = 0; f < frames; ++f) {
@@ -79,7 +89,9 @@ void SoftwareMixer::Mix(float* out, std::size_t frames) {
             auto i = static_cast<std::size_t>(v.Position);
             auto frac = static_cast<float>(v.Position - static_cast<double>(i));
             std::size_t next = i + 1 < data.size() ? i + 1 : (v.Loop ? 0 : i);
-            float sample = data[i] + (data[next] - data[i]) * frac;
+            const auto a = static_cast<float>(data[i]);
+            const auto b = static_cast<float>(data[next]);
+            const float sample = (a + (b - a) * frac) / kFullScale;
             if (v.Gain != v.TargetGain) {
                 float d = v.TargetGain - v.Gain;
                 v.Gain = std::fabs(d) <= glide ? v.TargetGain : v.Gain + std::copysign(glide, d);

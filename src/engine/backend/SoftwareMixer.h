@@ -6,16 +6,21 @@
 
 namespace Engine {
 
-// Mixes playing voices (mono clips at their own sample rate) into a stereo
-// float stream: each voice has a gain, a pitch (read speed, with linear
+// Mixes playing voices (mono clips at their own sample rate, kept as 16-bit
+// samples: half the memory of floats, and the music loop alone is 8 s of
+// sound) into a stereo float stream: each voice has a gain, a pitch (read speed, with linear
 // interpolation), a loop flag and a pause flag. Gain changes glide over a
 // few milliseconds so they do not click. Not thread-safe by itself: the
 // sound output calls it under the audio device's lock.
 class SoftwareMixer {
 public:
-    using Samples = std::shared_ptr<const std::vector<float>>;
+    using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
 
     explicit SoftwareMixer(int outputRate) : _outputRate(outputRate) {}
+
+    // A clip's float samples as the mixer keeps them: -1..1 (beyond is
+    // clamped, and what is not finite is silence) in 16-bit steps.
+    static Samples FromFloats(const std::vector<float>& samples);
 
     void Start(std::uint64_t voice, Samples samples, int sampleRate, bool loop, float offsetSeconds,
                float gain, float pitch);

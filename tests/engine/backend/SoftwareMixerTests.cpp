@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,9 +12,11 @@ using namespace Engine;
 namespace {
 
 constexpr int Rate = 1000;  // small numbers keep the cases readable
+// Voices keep 16-bit samples: a level is exact to one step of them.
+constexpr float Step = 1.0f / 32767.0f;
 
 SoftwareMixer::Samples Constant(std::size_t n, float value) {
-    return std::make_shared<const std::vector<float>>(n, value);
+    return SoftwareMixer::FromFloats(std::vector<float>(n, value));
 }
 
 // Mixes `frames` frames into a fresh buffer and returns the left channel.
@@ -32,10 +35,10 @@ TEST(SoftwareMixerTest, OneShotPlaysAtItsGainThenEnds) {
     SoftwareMixer mixer(Rate);
     mixer.Start(1, Constant(100, 0.5f), Rate, false, 0, 0.5f, 1);
     auto out = MixFrames(mixer, 50);
-    EXPECT_NEAR(out[10], 0.25f, 1e-6f);
+    EXPECT_NEAR(out[10], 0.25f, Step);
     EXPECT_TRUE(mixer.IsPlaying(1));
     out = MixFrames(mixer, 100);
-    EXPECT_NEAR(out[10], 0.25f, 1e-6f);
+    EXPECT_NEAR(out[10], 0.25f, Step);
     EXPECT_EQ(out[60], 0.0f) << "silence after the end";
     EXPECT_FALSE(mixer.IsPlaying(1));
 }
@@ -63,16 +66,17 @@ TEST(SoftwareMixerTest, ClipsAtAnotherRateAreResampled) {
 }
 
 TEST(SoftwareMixerTest, LoopKeepsPlayingAndInterpolatesAcrossTheSeam) {
-    auto ramp = std::make_shared<std::vector<float>>(10);
+    std::vector<float> ramp(10);
     for (int i = 0; i < 10; ++i)
-        (*ramp)[static_cast<std::size_t>(i)] = static_cast<float>(i) / 10.0f;
+        ramp[static_cast<std::size_t>(i)] = static_cast<float>(i) / 10.0f;
     SoftwareMixer mixer(Rate);
-    mixer.Start(1, ramp, Rate, true, 0, 1, 0.5f);  // half steps: between samples too
+    mixer.Start(1, SoftwareMixer::FromFloats(ramp), Rate, true, 0, 1,
+                0.5f);  // half steps: between samples too
     auto out = MixFrames(mixer, 1000);
     EXPECT_TRUE(mixer.IsPlaying(1));
-    EXPECT_NEAR(out[1], 0.05f, 1e-5f);   // halfway from sample 0 to sample 1
-    EXPECT_NEAR(out[19], 0.45f, 1e-5f);  // halfway from the last sample back to the first
-    EXPECT_NEAR(out[20], 0.0f, 1e-5f);   // round again
+    EXPECT_NEAR(out[1], 0.05f, Step);   // halfway from sample 0 to sample 1
+    EXPECT_NEAR(out[19], 0.45f, Step);  // halfway from the last sample back to the first
+    EXPECT_NEAR(out[20], 0.0f, Step);   // round again
 }
 
 TEST(SoftwareMixerTest, OffsetStartsPartWayAndPastTheEndIsNothing) {
@@ -109,14 +113,14 @@ TEST(SoftwareMixerTest, GainChangesGlideInsteadOfJumping) {
     EXPECT_GT(out[0], 0.0f);
     EXPECT_LT(out[0], 0.1f);
     EXPECT_LT(out[20], out[30]);
-    EXPECT_NEAR(out[60], 1.0f, 1e-6f);
+    EXPECT_NEAR(out[60], 1.0f, Step);
 }
 
 TEST(SoftwareMixerTest, VoicesAddUpAndTheSumIsClamped) {
     SoftwareMixer mixer(Rate);
     mixer.Start(1, Constant(100, 0.3f), Rate, false, 0, 1, 1);
     mixer.Start(2, Constant(100, 0.4f), Rate, false, 0, 1, 1);
-    EXPECT_NEAR(MixFrames(mixer, 10)[5], 0.7f, 1e-6f);
+    EXPECT_NEAR(MixFrames(mixer, 10)[5], 0.7f, 2 * Step);
     mixer.Start(3, Constant(100, 0.9f), Rate, false, 0, 1, 1);
     EXPECT_EQ(MixFrames(mixer, 10)[5], 1.0f);
     mixer.Stop(3);
@@ -136,6 +140,15 @@ TEST(SoftwareMixerTest, BadValuesAreRefusedOrClamped) {
     EXPECT_TRUE(mixer.IsPlaying(4));
     for (float v : MixFrames(mixer, 200))
         EXPECT_TRUE(std::isfinite(v));
+}
+
+// What a clip is kept as: full scale both ways, beyond it clamped, and a
+// sample that is not finite silent rather than a click at full scale.
+TEST(SoftwareMixerTest, ClipsAreKeptIn16BitStepsClampedAndWithoutNaN) {
+    const std::vector<float> floats{0.0f, 1.0f, -1.0f, 0.5f, 3.0f, -7.0f, NAN, INFINITY};
+    const auto kept = SoftwareMixer::FromFloats(floats);
+    const std::vector<std::int16_t> expected{0, 32767, -32767, 16384, 32767, -32767, 0, 0};
+    EXPECT_EQ(*kept, expected);
 }
 
 TEST(SoftwareMixerTest, StartingAVoiceAgainRestartsIt) {
