@@ -20,8 +20,13 @@ namespace {
 
 using Tarn::Shared::PlatformLog;
 
+// WAL with normal syncing: a crash loses at most the last batch, never the
+// file. Set first, so that making a new file's tables (in one transaction)
+// waits for the disk no more than a batch does.
 constexpr const char* Schema =
+    "PRAGMA synchronous=NORMAL;"
     "PRAGMA journal_mode=WAL;"
+    "BEGIN;"
     "CREATE TABLE IF NOT EXISTS events ("
     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
     " time TEXT NOT NULL,"
@@ -30,7 +35,8 @@ constexpr const char* Schema =
     "CREATE TABLE IF NOT EXISTS user_properties ("
     " name TEXT PRIMARY KEY,"
     " value TEXT NOT NULL,"
-    " time TEXT NOT NULL);";
+    " time TEXT NOT NULL);"
+    "COMMIT;";
 
 // An insert of `rows` events: one statement writes them all, so the
 // per-statement work (the id sequence among it) is done once for the lot.
@@ -109,8 +115,6 @@ void SqliteAnalyticsBackend::Open() {
         return;
     }
     _reportedOpenFailure = false;
-    // WAL with normal syncing: a crash loses at most the last batch, never the file.
-    sqlite3_exec(_db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     if (_options.MaxDatabasePages > 0) {
         const auto cap = fmt::format("PRAGMA max_page_count={};", _options.MaxDatabasePages);
         sqlite3_exec(_db, cap.c_str(), nullptr, nullptr, nullptr);
