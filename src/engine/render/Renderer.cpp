@@ -539,8 +539,12 @@ void Renderer::DrawBatches(const std::vector<Batch>& batches, int& counter) {
 // before the next) a half-size picture cut the opaque pass from 8.5 to 5 ms
 // and the clear from 1.25 to 0.5 ms, but its stretch over the window cost
 // 3.1 to 3.9 ms even as a nearest-texel copy (a filtered one 5 ms): much of
-// the opaque pass is work per triangle, which a smaller picture keeps, and
-// the frame's p99 got worse (16.3 ms against 15.2). On a GPU the pixels are
+// the opaque pass is work per triangle, which a smaller picture keeps. The
+// whole frame then took 16 % less CPU time, but its p99 got worse (16.3 ms
+// against 15.5, ten runs each): the frame waits on the hand-offs between
+// the main thread and the rasteriser's threads (its two cores idle a fifth
+// of the time), and the stretch, which can only start once the 3D picture
+// is done, lengthens the wait at the frame's end. On a GPU the pixels are
 // cheap. Low's clear of colour and depth (1.2 ms) also costs less than a
 // depth-only clear with the sky drawn (0.7 ms and 1.4 ms), and a shorter
 // draw distance than 150 m leaves out little: the lot's shapes are near
