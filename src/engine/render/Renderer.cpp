@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "engine/render/Gl.h"
@@ -665,15 +664,12 @@ void Renderer::RenderScene(const SceneFrame& frame, int width, int height, Stage
 
 // Shapes wholly outside the view are left out, and so are those beyond the
 // quality level's draw distance or smaller on screen than its least size; the
-// rest are split into opaque ones by mesh, the meshes whose shapes come
-// nearest first and near first within each (the depth test then rejects the
-// hidden pixels of what comes later before they are shaded), and
-// transparent ones far first.
+// rest are split into opaque ones by mesh (near first, which lets the depth
+// test reject hidden pixels early) and transparent ones far first.
 Renderer::Gathered Renderer::Gather(const SceneFrame& frame, const Matrix4x4& view,
                                     const Matrix4x4& viewProjection, int height) {
     Gathered items;
     SyncMeshes();
-    _nearestOfMesh.assign(_meshes.size(), std::numeric_limits<float>::infinity());
     if (frame.Items != nullptr) {
         const Frustum frustum(viewProjection);
         // Pixels on screen of one metre at one metre's distance.
@@ -709,25 +705,13 @@ Renderer::Gathered Renderer::Gather(const SceneFrame& frame, const Matrix4x4& vi
                 ++_stats.Coarse;
             }
             float depth = -view.MultiplyPoint(p).z;
-            if (item.Material.IsTransparent()) {
-                items.Transparent.push_back({&item, mesh, depth, distance});
-                continue;
-            }
-            items.Opaque.push_back({&item, mesh, depth, distance});
-            float& nearest = _nearestOfMesh[static_cast<std::size_t>(mesh)];
-            nearest = std::min(nearest, depth - radius);
+            (item.Material.IsTransparent() ? items.Transparent : items.Opaque)
+                .push_back({&item, mesh, depth, distance});
         }
     }
-    // One run a mesh (one instanced draw), the runs in the order of their
-    // nearest point, and near first within each run.
-    std::stable_sort(items.Opaque.begin(), items.Opaque.end(),
-                     [this](const Keyed& a, const Keyed& b) {
-                         if (a.Mesh == b.Mesh)
-                             return a.Depth < b.Depth;
-                         const float na = _nearestOfMesh[static_cast<std::size_t>(a.Mesh)],
-                                     nb = _nearestOfMesh[static_cast<std::size_t>(b.Mesh)];
-                         return na != nb ? na < nb : a.Mesh < b.Mesh;
-                     });
+    std::stable_sort(items.Opaque.begin(), items.Opaque.end(), [](const Keyed& a, const Keyed& b) {
+        return a.Mesh != b.Mesh ? a.Mesh < b.Mesh : a.Depth < b.Depth;
+    });
     std::stable_sort(items.Transparent.begin(), items.Transparent.end(),
                      [](const Keyed& a, const Keyed& b) { return a.Depth > b.Depth; });
     return items;

@@ -140,7 +140,6 @@ private:
     std::vector<GpuMesh> _meshes;  // by MeshId, as MeshLibrary numbers them
     std::vector<std::uint64_t> _meshRevisions;
     std::vector<MeshLibrary::StandIns> _standIns;  // by MeshId, as of this frame
-    std::vector<float> _nearestOfMesh;  // by MeshId: this frame's nearest opaque point
     GpuMesh _ground;
     GroundSettings _groundBuilt;
     bool _hasGround = false;

@@ -245,31 +245,6 @@ TEST_F(RendererTest, AShapeSmallOnScreenIsDrawnAsItsCoarseStandIn) {
     MeshLibrary::Remove(fine);
 }
 
-// Opaque meshes are drawn in the order of their nearest shape (so the depth
-// test rejects what the later ones hide before it is shaded), whatever
-// their ids: of two equal boxes in one place, a tie the first drawn wins,
-// the colour seen is that of the mesh with a second box nearer the camera.
-TEST_F(RendererTest, TheMeshWithTheNearestShapeIsDrawnFirst) {
-    const float red[3] = {1, 0, 0}, blue[3] = {0, 0, 1};
-    const MeshId first = MeshLibrary::Add("Test.Order.First", ColouredBox({}, 0.5f, red));
-    const MeshId second = MeshLibrary::Add("Test.Order.Second", ColouredBox({}, 0.5f, blue));
-    const struct {
-        MeshId nearer;
-        int r, b;
-    } cases[] = {{first, 255, 0}, {second, 0, 255}};
-    for (const auto& c : cases) {
-        list.Clear();
-        list.Add(first, At({0, 0, 0}), Material::Flat(Color::White()));
-        list.Add(second, At({0, 0, 0}), Material::Flat(Color::White()));
-        // Up and to the left, 2 m nearer: clear of the middle of the picture.
-        list.Add(c.nearer, At({-1.5f, 1.0f, 2.0f}, Vector3::One() * 0.3f),
-                 Material::Flat(Color::White()));
-        EXPECT_TRUE(Near(Draw().At(W / 2, H / 2), c.r, 0, c.b, 2)) << (c.nearer == first);
-    }
-    MeshLibrary::Remove(second);
-    MeshLibrary::Remove(first);
-}
-
 // A shape with a shadow stand-in casts the stand-in's shadow: a box whose
 // stand-in is a small box in one corner of its cube casts a small shadow.
 TEST_F(RendererTest, AShapeWithAShadowStandInCastsItsShadow) {
