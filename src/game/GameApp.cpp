@@ -111,7 +111,7 @@ int GameApp::Run() {
                 GlDriverPreload::Start();
         }
         ~DriverPreload() { GlDriverPreload::Finish(); }
-    } driverPreload(!_cl.Headless);
+    } driverPreload(!_cl.Headless && !_cl.Offscreen);  // an offscreen window goes through EGL
     Session run;
     if (auto failed = LoadContent(run))
         return *failed;
