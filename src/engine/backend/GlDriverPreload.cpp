@@ -18,6 +18,7 @@ using CloseDisplayFn = int (*)(void*);
 using DefaultScreenFn = int (*)(void*);
 using FreeFn = int (*)(void*);
 using GetFbConfigsFn = void* (*)(void*, int, int*);
+using InitThreadsFn = int (*)();
 
 struct Preload {
     // A run that ends before its window opens still waits for the helper.
@@ -62,7 +63,6 @@ bool VideoGoesToX11() {
 // opens them), a display connection, and the question that makes the GL
 // library load the display's driver.
 void LoadDriver(Preload& state) {
-    state.X11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     state.Gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
     if (state.X11 == nullptr || state.Gl == nullptr)
         return;
@@ -90,6 +90,16 @@ void GlDriverPreload::Start() {
     if (state.Started || !VideoGoesToX11())
         return;
     state.Started = true;
+    // Xlib is safe to call from two threads at once only once XInitThreads
+    // has run, before any other Xlib call; video's start calls it too, on
+    // this thread, while the helper may be inside Xlib already. So it is
+    // called here, before the helper exists (later calls return at once).
+    state.X11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    auto initThreads = state.X11 == nullptr
+                           ? nullptr
+                           : reinterpret_cast<InitThreadsFn>(dlsym(state.X11, "XInitThreads"));
+    if (initThreads == nullptr || initThreads() == 0)
+        return;  // no thread-safe Xlib: the window loads the driver itself
     state.Helper = std::thread([&state] { LoadDriver(state); });
 }
 
