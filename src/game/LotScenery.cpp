@@ -55,21 +55,7 @@ GameObject& PieceObject(Dressing& d, const std::string& name, Vector3 centre, Ve
 // cheaper one in from afar; this one looks the same as the built-in twelve
 // sides on anything this thin, in half the triangles.
 MeshId Post() {
-    static const MeshId id = [] {
-        constexpr int kSides = 8;
-        MeshData mesh;
-        const float r = 0.5f, h = 0.5f, twoPi = 6.2831853f;
-        for (int i = 0; i < kSides; ++i) {
-            const float a0 = twoPi * static_cast<float>(i) / kSides;
-            const float a1 = twoPi * static_cast<float>(i + 1) / kSides, am = (a0 + a1) * 0.5f;
-            const float x0 = r * std::cos(a0), z0 = -r * std::sin(a0);
-            const float x1 = r * std::cos(a1), z1 = -r * std::sin(a1);
-            mesh.AddQuad({x0, -h, z0}, {x1, -h, z1}, {x1, h, z1}, {x0, h, z0},
-                         {std::cos(am), 0, -std::sin(am)});
-            mesh.AddTriangle({0, h, 0}, {x0, h, z0}, {x1, h, z1}, {0, 1, 0});
-        }
-        return MeshLibrary::Add("Scenery.Post", std::move(mesh));
-    }();
+    static const MeshId id = MeshLibrary::Add("Scenery.Post", MeshData::Cylinder(8, false));
     return id;
 }
 

@@ -59,12 +59,12 @@ bool VideoGoesToX11() {
     return !set("WAYLAND_DISPLAY");
 }
 
-// On the helper thread: the same libraries video's GL start opens (as it
-// opens them), a display connection, and the question that makes the GL
-// library load the display's driver.
+// On the helper thread (Xlib is open and thread-safe by now): the GL library
+// video's GL start opens (as it opens it), a display connection, and the
+// question that makes the GL library load the display's driver.
 void LoadDriver(Preload& state) {
     state.Gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (state.X11 == nullptr || state.Gl == nullptr)
+    if (state.Gl == nullptr)
         return;
     auto open = reinterpret_cast<OpenDisplayFn>(dlsym(state.X11, "XOpenDisplay"));
     auto screen = reinterpret_cast<DefaultScreenFn>(dlsym(state.X11, "XDefaultScreen"));

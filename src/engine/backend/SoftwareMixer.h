@@ -8,8 +8,8 @@ namespace Engine {
 
 // Mixes playing voices (mono clips at their own sample rate, kept as 16-bit
 // samples: half the memory of floats, and the music loop alone is 8 s of
-// sound) into a stereo float stream: each voice has a gain, a pitch (read speed, with linear
-// interpolation), a loop flag and a pause flag. Gain changes glide over a
+// sound) into a stereo float stream: each voice has a gain, a pitch (read
+// speed, with linear interpolation), a loop flag and a pause flag. Gain changes glide over a
 // few milliseconds so they do not click. Not thread-safe by itself: the
 // sound output calls it under the audio device's lock.
 class SoftwareMixer {

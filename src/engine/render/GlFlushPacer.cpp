@@ -17,18 +17,16 @@ void GlFlushPacer::Drawn(long triangles) {
     if (!_enabled || triangles <= 0)
         return;
     _pending += triangles;
-    _drawnSince = true;
     if (_pending >= _piece)
         Flush();
 }
 
 void GlFlushPacer::Flush() {
-    if (!_enabled || !_drawnSince)
+    if (!_enabled || _pending == 0)
         return;
     _flush();
     ++_flushes;
     _pending = 0;
-    _drawnSince = false;
 }
 
 }  // namespace Engine

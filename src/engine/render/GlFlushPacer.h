@@ -38,7 +38,6 @@ private:
     std::function<void()> _flush;
     bool _enabled = true;
     long _pending = 0;  // triangles drawn since the last flush
-    bool _drawnSince = false;
     long _flushes = 0;
 };
 

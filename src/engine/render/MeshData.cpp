@@ -159,7 +159,7 @@ MeshData MeshData::Box() {
     return mesh;
 }
 
-MeshData MeshData::Cylinder(int segments) {
+MeshData MeshData::Cylinder(int segments, bool bottom) {
     assert(segments >= 3);
     MeshData mesh;
     const float r = 0.5f, h = 0.5f;
@@ -175,7 +175,8 @@ MeshData MeshData::Cylinder(int segments) {
         mesh.AddQuad({x0, -h, z0}, {x1, -h, z1}, {x1, h, z1}, {x0, h, z0},
                      {std::cos(am), 0, -std::sin(am)});
         mesh.AddTriangle({0, h, 0}, {x0, h, z0}, {x1, h, z1}, {0, 1, 0});
-        mesh.AddTriangle({0, -h, 0}, {x1, -h, z1}, {x0, -h, z0}, {0, -1, 0});
+        if (bottom)
+            mesh.AddTriangle({0, -h, 0}, {x1, -h, z1}, {x0, -h, z0}, {0, -1, 0});
     }
     return mesh;
 }

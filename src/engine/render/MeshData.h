@@ -55,7 +55,9 @@ struct MeshData {
     Placement FitIntoUnitCube();
 
     static MeshData Box();
-    static MeshData Cylinder(int segments = 12);
+    // An upright cylinder of `segments` flat sides with a top and, unless
+    // left out (a post standing on the ground), a bottom.
+    static MeshData Cylinder(int segments = 12, bool bottom = true);
     static MeshData Plane();
     static MeshData For(MeshId id);
 };

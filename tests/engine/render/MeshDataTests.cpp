@@ -59,6 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MeshDataTest,
 TEST(MeshDataCylinderTest, SegmentCountSetsTheRoundness) {
     EXPECT_EQ(MeshData::Cylinder(8).Indices.size(), 8u * 12u);
     EXPECT_EQ(MeshData::Cylinder(24).VertexCount(), 24u * 10u);  // flat faces: own corners
+    // Without a bottom: no triangle faces down, and the sides and top are as before.
+    const MeshData post = MeshData::Cylinder(8, false);
+    EXPECT_EQ(post.Indices.size(), 8u * 9u);
+    for (std::size_t v = 0; v < post.VertexCount(); ++v)
+        EXPECT_GT(post.Normals[v * 3 + 1], -0.5f) << v;
 }
 
 }  // namespace
